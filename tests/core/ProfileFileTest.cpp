@@ -1,0 +1,142 @@
+#include "core/ProfileFile.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "TempFolder.h"
+
+namespace relaypad::core {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProfileFileTest : public testing::Test {
+ protected:
+  fs::path IniPath() const { return folder_.Path() / "RELAYPAD.INI"; }
+
+  TempFolder folder_;
+};
+
+TEST_F(ProfileFileTest, MissingFileGivesDefaults) {
+  const ProfileFile file(IniPath());
+  EXPECT_EQ(file.GetString("Option", "Top", "Yes"), "Yes");
+  EXPECT_EQ(file.GetString("Window", "MainPos", ""), "");
+  EXPECT_FALSE(fs::exists(IniPath()));
+}
+
+TEST_F(ProfileFileTest, PresentEmptyValueIsNotTheDefault) {
+  WriteBytes(IniPath(), "[Option]\nViewClip=\nHistoryNo= 8\n");
+  const ProfileFile file(IniPath());
+  EXPECT_EQ(file.GetString("Option", "ViewClip", "Yes"), "");
+  EXPECT_EQ(file.GetString("Option", "HistoryNo", "8"), "8");
+  EXPECT_EQ(file.GetString("Option", "ClrText", "Yes"), "Yes");
+}
+
+TEST_F(ProfileFileTest, ValuesAreCutAt255BytesOnWholeCharacters) {
+  const std::string ascii(300, 'a');
+  std::string kanji;
+  for (int i = 0; i < 200; ++i) kanji += "転";
+  WriteBytes(IniPath(), "[S]\nascii=" + ascii + "\nkanji=" + kanji + "\nkana=a" + std::string(127, 'b') + "ｱ" +
+                            std::string(200, 'c') + "\n");
+  const ProfileFile file(IniPath());
+  EXPECT_EQ(file.GetString("S", "ascii", ""), std::string(255, 'a'));
+  const std::string cut = file.GetString("S", "kanji", "");
+  EXPECT_EQ(cut.size(), 127u * 3);  // 127 double-byte characters are 254 bytes; a 128th would pass 255
+  EXPECT_EQ(file.GetString("S", "kana", "").size(), 128u + 3 + 126);
+}
+
+TEST_F(ProfileFileTest, WriteCreatesFolderFileSectionAndKey) {
+  const fs::path nested = folder_.Path() / "config" / "relaypad" / "RELAYPAD.INI";
+  ProfileFile file(nested);
+  ASSERT_TRUE(file.WriteString("Option", "HistoryNo", " 8"));
+  ASSERT_TRUE(file.WriteString("Window", "MainPos", " 1020  1524  4764  4572"));
+  EXPECT_EQ(ReadBytes(nested), "[Option]\nHistoryNo= 8\n\n[Window]\nMainPos= 1020  1524  4764  4572\n");
+  EXPECT_EQ(file.GetString("Option", "HistoryNo", ""), "8");
+  EXPECT_EQ(file.GetString("Window", "MainPos", ""), "1020  1524  4764  4572");
+  EXPECT_EQ(std::distance(fs::directory_iterator(nested.parent_path()), fs::directory_iterator()), 1)
+      << "no temporary file is left behind";
+}
+
+TEST_F(ProfileFileTest, HandEditedFileKeepsItsOtherLines) {
+  const std::string handEdited =
+      "; my settings\r\n"
+      "[Window]\r\n"
+      "MainPos=1 2 3 4\r\n"
+      "[Option]\r\n"
+      "; keep the toolbar\r\n"
+      "ViewToolBar=Yes\r\n"
+      "[Mine]\r\n"
+      "note=keep me\r\n";
+  WriteBytes(IniPath(), handEdited);
+  ProfileFile file(IniPath());
+  ASSERT_TRUE(file.WriteString("Option", "ViewToolBar", "No"));
+  ASSERT_TRUE(file.WriteString("Option", "Top", "Yes"));
+  EXPECT_EQ(ReadBytes(IniPath()),
+            "; my settings\n"
+            "[Window]\n"
+            "MainPos=1 2 3 4\n"
+            "[Option]\n"
+            "; keep the toolbar\n"
+            "ViewToolBar=No\n"
+            "Top=Yes\n"
+            "[Mine]\n"
+            "note=keep me\n");
+}
+
+TEST_F(ProfileFileTest, RewriteKeepsTheFilesPermissions) {
+  WriteBytes(IniPath(), "[Option]\nTop=Yes\n");
+  const auto shared =
+      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(IniPath(), shared);
+  ProfileFile file(IniPath());
+  ASSERT_TRUE(file.WriteString("Option", "Top", "No"));
+  EXPECT_EQ(fs::status(IniPath()).permissions(), shared);
+}
+
+TEST_F(ProfileFileTest, ShiftJisFileIsReadAndRewrittenAsUtf8) {
+  WriteBytes(IniPath(), "; \x90\xDD\x92\xE8\r\n[Option]\r\nSendTextKey=<\x81\x83\r\n");  // "設定" in the comment
+  ProfileFile file(IniPath());
+  EXPECT_EQ(file.GetString("Option", "SendTextKey", ""), "<＜");
+  ASSERT_TRUE(file.WriteString("Option", "Top", "No"));
+  EXPECT_EQ(ReadBytes(IniPath()), "; 設定\n[Option]\nSendTextKey=<＜\nTop=No\n");
+}
+
+TEST_F(ProfileFileTest, ReadOnlyFolderKeepsTheOldFile) {
+  WriteBytes(IniPath(), "[Option]\nTop=Yes\n");
+  fs::permissions(folder_.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+  if (::access(folder_.Path().c_str(), W_OK) == 0) GTEST_SKIP() << "permissions do not bind this user (root)";
+  ProfileFile file(IniPath());
+  EXPECT_FALSE(file.WriteString("Option", "Top", "No"));
+  EXPECT_EQ(ReadBytes(IniPath()), "[Option]\nTop=Yes\n");
+}
+
+TEST_F(ProfileFileTest, FailedReplaceLeavesNoTemporaryFile) {
+  // A folder where the file should be: the temporary file is written but cannot be renamed over it.
+  const fs::path blocked = folder_.Path() / "RELAYPAD.INI";
+  fs::create_directory(blocked);
+  WriteBytes(blocked / "inside", "x");
+  ProfileFile file(blocked);
+  EXPECT_FALSE(file.WriteString("Option", "Top", "No"));
+  EXPECT_EQ(file.GetString("Option", "Top", "Yes"), "Yes");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(ReadBytes(blocked / "inside"), "x");
+}
+
+TEST_F(ProfileFileTest, FolderThatCannotBeCreatedFails) {
+  WriteBytes(folder_.Path() / "file", "not a folder");
+  ProfileFile file(folder_.Path() / "file" / "RELAYPAD.INI");
+  EXPECT_FALSE(file.WriteString("Option", "Top", "No"));
+  EXPECT_EQ(ReadBytes(folder_.Path() / "file"), "not a folder");
+}
+
+TEST_F(ProfileFileTest, OversizedFileIsNeitherReadNorReplaced) {
+  const std::string huge = "[Option]\nTop=No\n" + std::string(2 << 20, ';');
+  WriteBytes(IniPath(), huge);
+  ProfileFile file(IniPath());
+  EXPECT_EQ(file.GetString("Option", "Top", "Yes"), "Yes");
+  EXPECT_FALSE(file.WriteString("Option", "Top", "Yes"));
+  EXPECT_EQ(fs::file_size(IniPath()), huge.size());
+}
+
+}  // namespace
+}  // namespace relaypad::core
