@@ -1,0 +1,76 @@
+#include "engine/ClipboardWatch.h"
+
+#include <string>
+
+#include "engine/EditOperand.h"
+#include "engine/Histories.h"
+#include "engine/Messages.h"
+#include "engine/TargetWindow.h"
+#include "engine/TextTransfer.h"
+#include "platform/Utf8.h"
+
+namespace relaypad::engine {
+
+void ClipboardWatch::PollClipboard() {
+  core::AppState& state = engine_.state;
+  try {
+    const platform::ClipboardText clip = engine_.platform.clipboard.Read();
+    if (clip.text != state.LastClipText) {
+      // A secret (a password manager's copy) counts as seen but is recorded nowhere.
+      if (!clip.secret) {
+        if (HandleTransferRequest(clip.text)) return;
+        TakeNewText(clip.text);
+      }
+      state.LastClipText = clip.text;
+    }
+    ClipErrorShown_ = false;
+  } catch (const platform::PlatformError& error) {
+    // LastClipText stays, so the next pass takes the same text up again, silently while the failure repeats.
+    if (!ClipErrorShown_) {
+      const bool tooLarge = dynamic_cast<const platform::TextTooLarge*>(&error) != nullptr;
+      ReportFailure(engine_.platform.forms, tooLarge ? kTextTooLarge : kClipboardFailed);
+      ClipErrorShown_ = true;
+    }
+  }
+}
+
+void ClipboardWatch::TakeNewText(std::string_view text) {
+  AddClipHistory(engine_, text);
+  if (engine_.state.running) {
+    FocusEditBox(engine_);
+    engine_.fields.TxClip.ReplaceSelection(text);
+  }
+}
+
+bool ClipboardWatch::IsTransferRequest(std::string_view text) const {
+  const std::u32string characters = platform::DecodeUtf8(text);
+  return characters.size() == 1 &&
+         platform::DecodeUtf8(engine_.state.options.SendTextKey).find(characters[0]) != std::u32string::npos;
+}
+
+bool ClipboardWatch::HandleTransferRequest(std::string_view text) {
+  if (!IsTransferRequest(text)) return false;
+  platform::Forms& forms = engine_.platform.forms;
+  const platform::WindowHandle active = engine_.platform.windows.GetActiveWindow();
+  if (active == 0) {
+    ReportFailure(forms, kNoTargetWindow);
+    return false;
+  }
+  const std::string operand = TakeEditOperand(engine_.fields.TxClip);
+  Delivery delivery;
+  try {
+    delivery = SendTextToWindow(engine_, active, operand);
+  } catch (const platform::PlatformError&) {
+    // The text has left the edit box; the history keeps it before the poll reports the failure.
+    AddTransferHistory(engine_, operand);
+    throw;
+  }
+  if (delivery == Delivery::ReceiverLost) ReportFailure(forms, kNoTargetWindow);
+  AddTransferHistory(engine_, operand);
+  // Removes the request character, so the next pass does not take the same request up again.
+  engine_.platform.clipboard.SetText("");
+  engine_.window.StopRunning();
+  return true;
+}
+
+}  // namespace relaypad::engine

@@ -1,0 +1,20 @@
+// The texts RelayPad reports failures with, and the one way it reports them.
+#pragma once
+
+#include <string_view>
+
+#include "platform/Platform.h"
+
+namespace relaypad::engine {
+
+inline constexpr std::string_view kNoTargetWindow = "転送対象ウィンドウが存在しません．";
+inline constexpr std::string_view kTextTooLarge = "操作対象テキストが大きすぎます．";
+inline constexpr std::string_view kInvalidHistoryNo = "転送履歴数の設定が不正です．";
+inline constexpr std::string_view kInvalidClipHistoryNo = "ｸﾘｯｯﾌﾟﾎﾞｰﾄﾞの履歴数の設定が不正です．";
+inline constexpr std::string_view kClipboardFailed = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの操作に失敗しました．";
+inline constexpr std::string_view kKeystrokesFailed = "ｷｰ入力の送信に失敗しました．";
+
+// The warning beep, then the message box with the exclamation icon and OK.
+void ReportFailure(platform::Forms& forms, std::string_view message);
+
+}  // namespace relaypad::engine

@@ -1,0 +1,49 @@
+#include "engine/MouseActivation.h"
+
+#include "engine/TargetWindow.h"
+#include "engine/TextTransfer.h"
+
+namespace relaypad::engine {
+
+void MouseActivation::TrackMouseActivation() {
+  platform::WindowSystem& windows = engine_.platform.windows;
+  core::AppState& state = engine_.state;
+  const core::Options& options = state.options;
+
+  const platform::WindowHandle frame = engine_.window.FrameHandle();
+  const platform::WindowHandle active = windows.GetActiveWindow();
+  const platform::Point cursor = windows.GetCursorPos();
+  const platform::WindowHandle under = windows.WindowFromPoint(cursor);
+  const platform::TaskHandle task = under == windows.GetDesktopHwnd() ? 0 : windows.GetWindowTask(under);
+  // Read on every pass, so a press over another program is not taken for one over RelayPad later.
+  const bool rightButton = windows.GetAsyncKeyState(platform::kVkRightButton) != 0;
+  const bool overRelayPad = task == state.OwnTaskHandle;
+
+  if (!overRelayPad) {
+    // Only while RelayPad is active: after the user switched between two other programs, handing the
+    // activation back would make them take it from each other on every pass.
+    if (active == frame && state.LastActiveWindow != active) {
+      if (options.AutoActive && LastCursorTask == state.OwnTaskHandle) {
+        ActivateWindow(engine_, state.LastActiveWindow);
+      } else if (state.running && options.AutoDeactive && !(cursor == LastCursorPos)) {
+        ActivateWindow(engine_, state.LastActiveWindow);
+      }
+    }
+  } else {
+    if (options.AutoActive && active != frame) FocusEditBox(engine_);
+    if (rightButton) engine_.window.ShowFieldPopup(cursor);
+  }
+
+  LastCursorPos = cursor;
+  LastCursorTask = task;
+
+  if (active != frame) {
+    state.LastActiveWindow = active;
+    FrameActiveNoted = false;
+  } else if (!FrameActiveNoted) {
+    TakeLastWindowAsTarget(engine_);
+    FrameActiveNoted = true;
+  }
+}
+
+}  // namespace relaypad::engine

@@ -1,0 +1,125 @@
+#include "engine/TextTransfer.h"
+
+#include <memory>
+
+#include "engine/Messages.h"
+#include "platform/Utf8.h"
+
+namespace relaypad::engine {
+namespace {
+
+constexpr std::string_view kSpecialKeys = "+^%~(){}[]";
+constexpr std::size_t kPieceLimit = 256;
+constexpr std::string_view kPasteKey = "+{INSERT}";
+
+bool IsActiveReceiver(Engine& engine, platform::WindowHandle window) {
+  platform::WindowSystem& windows = engine.platform.windows;
+  return windows.IsWindow(window) && windows.GetActiveWindow() == window;
+}
+
+// Activates the receiver again before each piece: the user or the receiver may have moved the activation.
+bool ActivateReceiver(Engine& engine, platform::WindowHandle window) {
+  ActivateWindow(engine, window);
+  return IsActiveReceiver(engine, window);
+}
+
+Delivery SendAsKeystrokes(Engine& engine, platform::WindowHandle window, std::string_view text) {
+  for (const std::string& piece : KeyPieces(text)) {
+    if (!ActivateReceiver(engine, window)) return Delivery::ReceiverLost;
+    if (engine.platform.keys.SendKeys(window, piece) == platform::SendResult::ReceiverLost) {
+      return Delivery::ReceiverLost;
+    }
+  }
+  return Delivery::Delivered;
+}
+
+// Puts the saved clipboard back however the paste ends, so RelayPad's temporary text never stays there.
+class ClipboardRestorer {
+ public:
+  explicit ClipboardRestorer(platform::Clipboard& clipboard) : clipboard_(clipboard), saved_(clipboard.Save()) {}
+  ClipboardRestorer(const ClipboardRestorer&) = delete;
+  ClipboardRestorer& operator=(const ClipboardRestorer&) = delete;
+  ~ClipboardRestorer() {
+    if (!restored_) {
+      try {
+        clipboard_.Restore(*saved_);
+      } catch (const platform::PlatformError&) {
+        // Already unwinding from the failure that is being reported; nothing more can be done here.
+      }
+    }
+  }
+  void Restore() {
+    restored_ = true;
+    clipboard_.Restore(*saved_);
+  }
+
+ private:
+  platform::Clipboard& clipboard_;
+  std::unique_ptr<platform::ClipboardSnapshot> saved_;
+  bool restored_ = false;
+};
+
+Delivery SendAsPaste(Engine& engine, platform::WindowHandle window, std::string_view text) {
+  platform::Clipboard& clipboard = engine.platform.clipboard;
+  ClipboardRestorer restorer(clipboard);
+  clipboard.OfferPasteText(text);
+  Delivery delivery = Delivery::ReceiverLost;
+  if (ActivateReceiver(engine, window) &&
+      engine.platform.keys.SendKeys(window, kPasteKey) == platform::SendResult::Delivered) {
+    clipboard.WaitForPasteFetch(engine.platform.windows.GetWindowTask(window));
+    delivery = Delivery::Delivered;
+  }
+  restorer.Restore();
+  return delivery;
+}
+
+}  // namespace
+
+std::vector<std::string> KeyPieces(std::string_view text) {
+  std::vector<std::string> pieces;
+  std::string piece;
+  std::size_t characters = 0;
+  for (char32_t c : platform::DecodeUtf8(text)) {
+    if (c == U'\n') continue;
+    if (c < 0x80 && kSpecialKeys.find(static_cast<char>(c)) != std::string_view::npos) {
+      piece += '{';
+      piece += static_cast<char>(c);
+      piece += '}';
+      characters += 3;
+    } else {
+      platform::AppendUtf8(piece, c);
+      ++characters;
+    }
+    if (characters > kPieceLimit) {
+      pieces.push_back(std::move(piece));
+      piece.clear();
+      characters = 0;
+    }
+  }
+  if (!piece.empty()) pieces.push_back(std::move(piece));
+  return pieces;
+}
+
+void ActivateWindow(Engine& engine, platform::WindowHandle window) {
+  platform::WindowSystem& windows = engine.platform.windows;
+  if (!windows.IsWindow(window)) return;
+  windows.RaiseAndActivate(window);
+}
+
+Delivery SendTextToWindow(Engine& engine, platform::WindowHandle window, std::string_view text) {
+  return engine.state.options.SendByClip ? SendAsPaste(engine, window, text)
+                                         : SendAsKeystrokes(engine, window, text);
+}
+
+void DeliverAndReport(Engine& engine, platform::WindowHandle window, std::string_view text) {
+  platform::Forms& forms = engine.platform.forms;
+  try {
+    if (SendTextToWindow(engine, window, text) == Delivery::ReceiverLost) ReportFailure(forms, kNoTargetWindow);
+  } catch (const platform::TextTooLarge&) {
+    ReportFailure(forms, kTextTooLarge);
+  } catch (const platform::PlatformError&) {
+    ReportFailure(forms, engine.state.options.SendByClip ? kClipboardFailed : kKeystrokesFailed);
+  }
+}
+
+}  // namespace relaypad::engine

@@ -1,0 +1,111 @@
+// The shared commands of the menu bar, the toolbar, the popup menus and the keys.
+#include "engine/EditOperand.h"
+#include "engine/Histories.h"
+#include "engine/Messages.h"
+#include "engine/TargetWindow.h"
+#include "engine/TextTransfer.h"
+#include "ui/MAINWND/MainWnd.h"
+
+namespace relaypad::ui {
+
+void MainWnd::ClearEditText() { Field("TxClip").SetText(""); }
+
+void MainWnd::ClearTransferHistory() { engine::ClearTransferHistory(Field("CoHistory")); }
+
+void MainWnd::ClearClipHistory() { engine::ClearClipHistory(Field("CoClipHistory")); }
+
+void MainWnd::InsertIntoEditBox(bool replaceWhole, const std::string& text) {
+  platform::Control& txClip = Field("TxClip");
+  try {
+    if (replaceWhole) {
+      txClip.SetText(text);
+    } else {
+      txClip.ReplaceSelection(text);
+    }
+  } catch (const platform::TextTooLarge&) {
+    engine::ReportFailure(platform_.forms, engine::kTextTooLarge);
+    return;
+  }
+  txClip.SetFocus();
+}
+
+void MainWnd::RecallFromHistory() { InsertIntoEditBox(true, Field("CoHistory").Text()); }
+
+void MainWnd::PasteFromClipHistory() { InsertIntoEditBox(false, Field("CoClipHistory").Text()); }
+
+void MainWnd::CopyEditToWindow() {
+  const platform::WindowHandle target = engine::FindTargetWindow(*engine_);
+  if (target == 0) {
+    engine::ReportFailure(platform_.forms, engine::kNoTargetWindow);
+    return;
+  }
+  const std::string operand = engine::EditOperand(Field("TxClip"));
+  engine::DeliverAndReport(*engine_, target, operand);
+  engine::AddTransferHistory(*engine_, operand);
+}
+
+void MainWnd::MoveEditToWindow() {
+  const platform::WindowHandle target = engine::FindTargetWindow(*engine_);
+  if (target == 0) {
+    engine::ReportFailure(platform_.forms, engine::kNoTargetWindow);
+    return;
+  }
+  const std::string operand = engine::TakeEditOperand(Field("TxClip"));
+  engine::DeliverAndReport(*engine_, target, operand);
+  engine::AddTransferHistory(*engine_, operand);
+  StopRunning();
+}
+
+void MainWnd::DeliverHistoryText(platform::Control& history) {
+  // The target is checked first: without one the message shows even for an empty history.
+  const platform::WindowHandle target = engine::FindTargetWindow(*engine_);
+  if (target == 0) {
+    engine::ReportFailure(platform_.forms, engine::kNoTargetWindow);
+    return;
+  }
+  const std::string text = history.Text();
+  if (text.empty()) return;
+  engine::DeliverAndReport(*engine_, target, text);
+}
+
+void MainWnd::CopyHistoryToWindow() { DeliverHistoryText(Field("CoHistory")); }
+
+void MainWnd::CopyClipHistoryToWindow() { DeliverHistoryText(Field("CoClipHistory")); }
+
+bool MainWnd::PutOnClipboard(const std::string& text) {
+  try {
+    platform_.clipboard.SetText(text);
+  } catch (const platform::PlatformError&) {
+    engine::ReportFailure(platform_.forms, engine::kClipboardFailed);
+    return false;
+  }
+  // Written by RelayPad itself: the clipboard watch must not take it for a new text.
+  state_.LastClipText = text;
+  return true;
+}
+
+void MainWnd::CopyOperandToClipboard(const std::string& operand) {
+  const bool copied = PutOnClipboard(operand);
+  // Even when the clipboard refused it, the text is kept in the transfer history.
+  engine::AddTransferHistory(*engine_, operand);
+  if (copied) engine::AddClipHistory(*engine_, operand);
+}
+
+void MainWnd::CopyEditToClipboard() { CopyOperandToClipboard(engine::EditOperand(Field("TxClip"))); }
+
+void MainWnd::MoveEditToClipboard() {
+  CopyOperandToClipboard(engine::TakeEditOperand(Field("TxClip")));
+  StopRunning();
+}
+
+void MainWnd::CopyHistoryTextToClipboard(platform::Control& history) {
+  const std::string text = history.Text();
+  if (text.empty() || !PutOnClipboard(text)) return;
+  engine::AddClipHistory(*engine_, text);
+}
+
+void MainWnd::CopyHistoryToClipboard() { CopyHistoryTextToClipboard(Field("CoHistory")); }
+
+void MainWnd::CopyClipHistoryToClipboard() { CopyHistoryTextToClipboard(Field("CoClipHistory")); }
+
+}  // namespace relaypad::ui

@@ -1,0 +1,88 @@
+#include "ui/MDIMAINW/MdiMainWnd.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/MainPos.h"
+#include "platform/Twips.h"
+#include "ui/MDIMAINW/FrameDesign.h"
+
+namespace relaypad::ui {
+namespace {
+
+constexpr char kWindowSection[] = "Window";
+constexpr char kMainPosKey[] = "MainPos";
+
+bool Intersects(const platform::Rect& a, const platform::Rect& b) {
+  return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+         std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+
+}  // namespace
+
+MdiMainWnd::MdiMainWnd(platform::Platform& platform, core::AppState& state)
+    : platform_(platform), state_(state), main_(platform, state, *this) {}
+
+void MdiMainWnd::Show() {
+  form_ = platform_.forms.CreateForm(FrameDesign(), nullptr);
+  form_->on.Load = [this] { Load(); };
+  form_->on.Resize = [this] { Resize(); };
+  form_->on.Unload = [this] { Unload(); };
+  for (int index = 0; index < kToolbarButtons; ++index) {
+    form_->Get("BtToolBar", index).on.Click = [this, index] { ToolbarClick(index); };
+  }
+  form_->Show();
+}
+
+void MdiMainWnd::Load() {
+  state_.OwnTaskHandle = platform_.windows.GetWindowTask(form_->Handle());
+  try {
+    // A text already on the clipboard at start is not a new one.
+    state_.LastClipText = platform_.clipboard.Read().text;
+  } catch (const platform::PlatformError&) {
+    state_.LastClipText.clear();
+  }
+
+  const std::string stored = state_.settings.GetString(kWindowSection, kMainPosKey, "");
+  const std::optional<core::TwipsGeometry> position = core::ParseMainPos(stored);
+  if (!position) return;
+  const int dpi = platform_.forms.Dpi();
+  const int left = platform::TwipsToPixels(position->left, dpi);
+  const int top = platform::TwipsToPixels(position->top, dpi);
+  const platform::Rect outer{left, top, left + platform::TwipsToPixels(position->width, dpi),
+                             top + platform::TwipsToPixels(position->height, dpi)};
+  // A frame outside every screen (a monitor removed since) could never be reached: keep the design's place.
+  const std::vector<platform::Rect> screens = platform_.forms.Screens();
+  if (std::any_of(screens.begin(), screens.end(),
+                  [&](const platform::Rect& screen) { return Intersects(outer, screen); })) {
+    form_->MoveOuter(outer);
+  }
+}
+
+void MdiMainWnd::Resize() {
+  if (!main_.IsCreated()) main_.Create(*form_);
+  main_.Form().SetState(platform::WindowState::Maximized);
+}
+
+void MdiMainWnd::Unload() {
+  if (form_->State() == platform::WindowState::Normal) {
+    const platform::Rect outer = form_->OuterRect();
+    const int dpi = platform_.forms.Dpi();
+    const core::TwipsGeometry position{
+        platform::PixelsToTwips(outer.left, dpi), platform::PixelsToTwips(outer.top, dpi),
+        platform::PixelsToTwips(outer.Width(), dpi), platform::PixelsToTwips(outer.Height(), dpi)};
+    if (!state_.settings.WriteString(kWindowSection, kMainPosKey, core::FormatMainPos(position))) {
+      settingsNotSaved_ = true;
+    }
+  }
+  if (settingsNotSaved_) {
+    std::fprintf(stderr, "relaypad: the settings could not be saved to %s\n",
+                 state_.settings.Path().string().c_str());
+  }
+}
+
+void MdiMainWnd::ExitProgram() { form_->Close(); }
+
+void MdiMainWnd::SetToolbarVisible(bool visible) { form_->Get("PiToolBar").SetVisible(visible); }
+
+}  // namespace relaypad::ui

@@ -1,0 +1,41 @@
+// The multiple-document frame: its load, resize and unload steps, and the toolbar along its top edge.
+#pragma once
+
+#include <memory>
+
+#include "core/AppState.h"
+#include "platform/Platform.h"
+#include "ui/MAINWND/MainWnd.h"
+
+namespace relaypad::ui {
+
+class MdiMainWnd {
+ public:
+  MdiMainWnd(platform::Platform& platform, core::AppState& state);
+
+  // Shows the frame: its load step, then its first resize, which creates the main window.
+  void Show();
+  // Closes the frame: the main window's unload, then the frame's.
+  void ExitProgram();
+  void SetToolbarVisible(bool visible);
+  // A settings write failed; reported once, when the frame closes.
+  void NoteSettingsNotSaved() { settingsNotSaved_ = true; }
+
+  platform::Form& Form() { return *form_; }
+  const platform::Form& Form() const { return *form_; }
+  MainWnd& Main() { return main_; }
+
+ private:
+  void Load();
+  void Resize();
+  void Unload();
+  void ToolbarClick(int index);
+
+  platform::Platform& platform_;
+  core::AppState& state_;
+  std::unique_ptr<platform::Form> form_;
+  MainWnd main_;
+  bool settingsNotSaved_ = false;
+};
+
+}  // namespace relaypad::ui

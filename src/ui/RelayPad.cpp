@@ -1,0 +1,33 @@
+#include "ui/RelayPad.h"
+
+#include <filesystem>
+
+namespace relaypad::ui {
+
+RelayPad::RelayPad(platform::Platform& platform, core::ProfileFile settings)
+    : platform_(platform), state_(std::move(settings)), frame_(platform, state_) {}
+
+void RelayPad::Run() { core::Main(platform_.forms, *this, *this); }
+
+void RelayPad::ShowFrame() {
+  frame_.Show();
+  engine::Engine& engine = frame_.Main().Engine();
+  clipboardWatch_.emplace(engine);
+  mouseActivation_.emplace(engine);
+}
+
+void RelayPad::FocusEditBox() { frame_.Main().Form().Get("TxClip").SetFocus(); }
+
+void RelayPad::PollClipboard() { clipboardWatch_->PollClipboard(); }
+
+void RelayPad::TrackMouseActivation() { mouseActivation_->TrackMouseActivation(); }
+
+void RelayPad::TopOptionTask() { topOption_.Apply(platform_.windows, frame_.Form().Handle(), state_.options.Top); }
+
+void RunRelayPad(platform::Platform& platform) {
+  const std::filesystem::path folder = platform.windows.ProfileDirectory();
+  RelayPad relayPad(platform, core::ProfileFile(folder / "RELAYPAD.INI"));
+  relayPad.Run();
+}
+
+}  // namespace relaypad::ui
