@@ -4,18 +4,11 @@
 #include <cmath>
 
 #include "core/NumberReading.h"
+#include "core/TrimBlanks.h"
 
 namespace relaypad::core {
 
 namespace {
-
-constexpr std::string_view kBlanks = " \t";
-
-std::string_view Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 // A coordinate in twips; nullopt when it does not fit an int (a value no frame can take).
 std::optional<int> ReadCoordinate(std::string_view text) {
@@ -29,12 +22,12 @@ std::optional<int> ReadCoordinate(std::string_view text) {
 std::optional<TwipsGeometry> ParseMainPos(std::string_view value) {
   // Left, top and width each end at the first blank; the height is what remains.
   std::string_view pieces[4];
-  std::string_view rest = Trim(value);
+  std::string_view rest = TrimBlanks(value);
   for (int index = 0; index < 3; ++index) {
     const std::size_t blank = rest.find_first_of(kBlanks);
     if (blank == std::string_view::npos) return std::nullopt;
     pieces[index] = rest.substr(0, blank);
-    rest = Trim(rest.substr(blank + 1));
+    rest = TrimBlanks(rest.substr(blank + 1));
   }
   if (rest.empty()) return std::nullopt;
   pieces[3] = rest;

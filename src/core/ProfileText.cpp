@@ -1,5 +1,6 @@
 #include "core/ProfileText.h"
 
+#include "core/TrimBlanks.h"
 #include "platform/Cp932.h"
 #include "platform/Utf8.h"
 
@@ -7,14 +8,7 @@ namespace relaypad::core {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-std::string_view Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -34,7 +28,7 @@ struct Line {
 };
 
 Line Classify(std::string_view text) {
-  const std::string_view trimmed = Trim(text);
+  const std::string_view trimmed = TrimBlanks(text);
   if (trimmed.empty() || trimmed.front() == ';') return {};
   if (trimmed.front() == '[') {
     const std::size_t close = trimmed.find(']');
@@ -43,9 +37,9 @@ Line Classify(std::string_view text) {
   }
   const std::size_t equals = text.find('=');
   if (equals == std::string_view::npos) return {};
-  const std::string_view key = Trim(text.substr(0, equals));
+  const std::string_view key = TrimBlanks(text.substr(0, equals));
   if (key.empty()) return {};
-  return {Line::Kind::Key, key, Trim(text.substr(equals + 1)), equals + 1};
+  return {Line::Kind::Key, key, TrimBlanks(text.substr(equals + 1)), equals + 1};
 }
 
 // The first section of the name: the index of its header line and of the line after its last.
@@ -109,13 +103,13 @@ bool ProfileText::Set(std::string_view section, std::string_view key, std::strin
     return text.find_first_of("\r\n") != std::string_view::npos;
   };
   if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) ||
-      section.find(']') != std::string_view::npos || Trim(key).empty() ||
+      section.find(']') != std::string_view::npos || TrimBlanks(key).empty() ||
       key.find('=') != std::string_view::npos) {
     return false;
   }
   const auto range = FindSection(lines_, section);
   if (!range) {
-    if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
+    if (!lines_.empty() && !TrimBlanks(lines_.back()).empty()) lines_.emplace_back();
     lines_.push_back("[" + std::string(section) + "]");
     lines_.push_back(KeyLine(key, value));
     return true;
@@ -127,7 +121,7 @@ bool ProfileText::Set(std::string_view section, std::string_view key, std::strin
   }
   // After the section's last non-blank line, so the blank lines before the next section stay there.
   std::size_t insertAt = range->end;
-  while (insertAt > range->header + 1 && Trim(lines_[insertAt - 1]).empty()) --insertAt;
+  while (insertAt > range->header + 1 && TrimBlanks(lines_[insertAt - 1]).empty()) --insertAt;
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), KeyLine(key, value));
   return true;
 }
