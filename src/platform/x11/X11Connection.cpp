@@ -1,0 +1,116 @@
+#include "platform/x11/X11Connection.h"
+
+#include <X11/extensions/XInput2.h>
+#include <poll.h>
+
+#include <array>
+#include <utility>
+
+#include "platform/x11/X11Errors.h"
+
+namespace relaypad::platform::x11 {
+
+X11Connection::X11Connection(const std::string& displayName) {
+  InstallErrorHandlers();
+  display_ = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+  if (display_ == nullptr) throw PlatformError("cannot open the X display");
+  root_ = DefaultRootWindow(display_);
+  atoms_ = InternAtoms(display_);
+  SelectRootEvents();
+}
+
+X11Connection::~X11Connection() {
+  ForgetErrors(display_);
+  XCloseDisplay(display_);
+}
+
+// Property changes show activation and stacking; structure events carry _NET_WM_PING replies and show windows
+// coming and going; raw pointer events show every motion and button anywhere on the screen.
+void X11Connection::SelectRootEvents() {
+  XSelectInput(display_, root_, PropertyChangeMask | StructureNotifyMask | SubstructureNotifyMask);
+
+  int event = 0;
+  int error = 0;
+  int major = 2;
+  int minor = 2;
+  if (!XQueryExtension(display_, "XInputExtension", &xinputOpcode_, &event, &error) ||
+      XIQueryVersion(display_, &major, &minor) != Success) {
+    xinputOpcode_ = -1;
+    return;
+  }
+  std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
+  XISetMask(bits.data(), XI_RawMotion);
+  XISetMask(bits.data(), XI_RawButtonPress);
+  XISetMask(bits.data(), XI_RawButtonRelease);
+  XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
+  XISelectEvents(display_, root_, &mask, 1);
+  XFlush(display_);
+}
+
+int X11Connection::Fd() const { return ConnectionNumber(display_); }
+
+bool X11Connection::ProcessPendingEvents() {
+  InstallErrorHandlers();
+  bool any = false;
+  while (XPending(display_) > 0) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    Handle(event);
+    any = true;
+  }
+  return any;
+}
+
+bool X11Connection::WaitForEvent(const std::function<bool(const XEvent&)>& match,
+                                 std::chrono::milliseconds timeout) {
+  InstallErrorHandlers();
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      Handle(event);
+      if (match(event)) return true;
+    }
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    pollfd readable{Fd(), POLLIN, 0};
+    poll(&readable, 1, static_cast<int>(left));
+  }
+}
+
+int X11Connection::AddEventListener(EventListener listener) {
+  const int id = nextListenerId_++;
+  listeners_.emplace(id, std::make_shared<EventListener>(std::move(listener)));
+  return id;
+}
+
+void X11Connection::RemoveEventListener(int id) { listeners_.erase(id); }
+
+bool X11Connection::TakeRightButtonPressed() {
+  ProcessPendingEvents();
+  return std::exchange(rightButtonPressed_, false);
+}
+
+void X11Connection::Handle(XEvent& event) {
+  if (event.type == MappingNotify) {
+    XRefreshKeyboardMapping(&event.xmapping);
+  } else if (event.type == GenericEvent && event.xcookie.extension == xinputOpcode_ &&
+             XGetEventData(display_, &event.xcookie)) {
+    if (event.xcookie.evtype == XI_RawButtonPress &&
+        static_cast<const XIRawEvent*>(event.xcookie.data)->detail == Button3) {
+      rightButtonPressed_ = true;
+    }
+    XFreeEventData(display_, &event.xcookie);
+  }
+  // A listener may remove itself (or another) while it runs: hold each one while calling it.
+  for (auto next = listeners_.begin(); next != listeners_.end();) {
+    const int id = next->first;
+    const std::shared_ptr<EventListener> listener = next->second;
+    (*listener)(event);
+    next = listeners_.upper_bound(id);
+  }
+}
+
+}  // namespace relaypad::platform::x11
