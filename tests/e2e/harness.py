@@ -1,0 +1,465 @@
+"""Shared fixture of the end-to-end tests: a private X desktop and the real relaypad on it.
+
+Every test class gets its own Xvfb (a free display number chosen by the server itself, -nolisten tcp,
+1280x1024x24) and openbox; every test gets fresh XDG_CONFIG_HOME, HOME and XDG_RUNTIME_DIR folders.
+Everything is observed from outside, as a user or another program would: window properties through
+xprop/xwininfo, keys through xdotool (XTest, to the focused window), closing through wmctrl.
+
+Geometry: "outer" means the frame window as the window manager draws it, title bar and border included,
+which is what the settings file stores. It is the client window's rectangle (xwininfo's absolute position
+and size) grown by the window manager's _NET_FRAME_EXTENTS (left, right, top, bottom). Twips become
+pixels at 96 dpi, Qt's logical resolution on Xvfb (15 twips a pixel).
+
+Results are polled for with a deadline, never waited for with fixed sleeps. On a failure the test's
+screen is saved as a PNG in the folder given on the command line, while the program is still running.
+
+Run a test file as: python3 test_x.py PATH_TO_RELAYPAD [FAILURE_SCREENSHOT_DIR]
+"""
+
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+TWIPS_PER_PIXEL = 15
+DESIGN_OUTER_TWIPS = (1020, 1524, 4764, 4572)
+SCREEN_SIZE = (1280, 1024)
+OPTION_KEYS = ("Top", "TransWnd", "ClrText", "AutoActive", "AutoDeactive", "SendByClip", "ViewToolBar",
+               "ViewHistory", "ViewClip", "HistoryNo", "ClipHistoryNo", "SendTextKey")
+FLAG_KEYS = OPTION_KEYS[:9]
+# Each number printed with a leading blank when non-negative, joined with one blank.
+MAINPOS_FORM = re.compile(r"(?: \d+|-\d+)(?: (?: \d+|-\d+)){3}")
+
+POLL_SECONDS = 0.02
+TIMEOUT_SECONDS = 20.0
+
+relaypad_binary = None
+failure_dir = None
+
+
+def twips_to_pixels(twips):
+    """Halves away from zero, like the program's conversion."""
+    pixels = int((abs(twips) + TWIPS_PER_PIXEL // 2) // TWIPS_PER_PIXEL)
+    return pixels if twips >= 0 else -pixels
+
+
+def outer_pixels(twips_geometry):
+    return tuple(twips_to_pixels(value) for value in twips_geometry)
+
+
+def wait_until(predicate, what, timeout=TIMEOUT_SECONDS):
+    """Polls predicate until it returns a true value, which is returned."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise AssertionError(f"timed out after {timeout:g} s waiting for {what}")
+        time.sleep(POLL_SECONDS)
+
+
+def parse_settings(data, errors="strict"):
+    """Sections of a UTF-8 initialization file as {section: {key: value}}; a value keeps its blanks."""
+    sections = {}
+    current = None
+    for line in data.decode("utf-8", errors).splitlines():
+        stripped = line.strip()
+        if stripped.startswith("[") and stripped.endswith("]"):
+            current = sections.setdefault(stripped[1:-1], {})
+        elif current is not None and "=" in line and not stripped.startswith(";"):
+            key, value = line.split("=", 1)
+            current[key.strip()] = value
+    return sections
+
+
+def _kill_group(process):
+    if process.poll() is None:
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    process.wait()
+
+
+class Desktop:
+    """Xvfb with openbox; X queries and input on it."""
+
+    def __init__(self, log_dir):
+        self.log_dir = log_dir
+        self.display = None
+        self._xvfb = None
+        self._wm = None
+
+    def start(self):
+        read_end, write_end = os.pipe()
+        with open(os.path.join(self.log_dir, "xvfb.log"), "wb") as log:
+            self._xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset", "-screen", "0",
+                 f"{SCREEN_SIZE[0]}x{SCREEN_SIZE[1]}x24"],
+                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
+        os.close(write_end)
+        try:
+            self.display = ":" + self._read_display_number(read_end)
+        finally:
+            os.close(read_end)
+        with open(os.path.join(self.log_dir, "openbox.log"), "wb") as log:
+            self._wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.environment(),
+                                        stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
+        wait_until(self._window_manager_running, "openbox to manage the display")
+
+    def _read_display_number(self, fd):
+        received = b""
+        deadline = time.monotonic() + TIMEOUT_SECONDS
+        while not received.endswith(b"\n"):
+            remaining = deadline - time.monotonic()
+            if remaining <= 0 or not select.select([fd], [], [], remaining)[0]:
+                raise RuntimeError("Xvfb did not report a display number")
+            chunk = os.read(fd, 64)
+            if not chunk:
+                raise RuntimeError("Xvfb ended before it was ready (see xvfb.log)")
+            received += chunk
+        return received.decode().strip()
+
+    def _window_manager_running(self):
+        if self._wm.poll() is not None:
+            raise RuntimeError("openbox ended at start (see openbox.log)")
+        check = self.root_property("_NET_SUPPORTING_WM_CHECK")
+        return bool(check) and self.window_property(check[0], "_NET_WM_NAME") is not None
+
+    def stop(self):
+        for process in (self._wm, self._xvfb):
+            if process is not None:
+                _kill_group(process)
+
+    def environment(self, **overrides):
+        """The environment of a program on this desktop: UTF-8, no D-Bus, no accessibility bridge."""
+        env = {key: value for key, value in os.environ.items()
+               if key not in ("XAUTHORITY", "WAYLAND_DISPLAY", "LC_ALL", "LC_CTYPE", "LC_MESSAGES")}
+        env.update(DISPLAY=self.display, LANG="C.UTF-8", NO_AT_BRIDGE="1",
+                   DBUS_SESSION_BUS_ADDRESS="disabled:", QT_QPA_PLATFORM="xcb")
+        env.update(overrides)
+        return {key: value for key, value in env.items() if value is not None}
+
+    def run(self, *command):
+        """Runs an X tool on this desktop and returns its standard output."""
+        completed = subprocess.run(command, env=self.environment(), stdin=subprocess.DEVNULL,
+                                   capture_output=True, timeout=TIMEOUT_SECONDS)
+        if completed.returncode != 0:
+            raise RuntimeError(f"{command[0]} failed ({completed.returncode}): {completed.stderr.decode()}")
+        return completed.stdout.decode("utf-8", "replace")
+
+    # --- properties -------------------------------------------------------------------------------------
+
+    def _properties(self, target, names):
+        out = subprocess.run(["xprop", "-notype", *target, *names], env=self.environment(),
+                             stdin=subprocess.DEVNULL, capture_output=True, timeout=TIMEOUT_SECONDS)
+        if out.returncode != 0:  # the window has gone
+            return {name: None for name in names}
+        values = {}
+        for line in out.stdout.decode("utf-8", "replace").splitlines():
+            match = re.match(r"(\w+)(?:: | = )(.*)$", line)
+            if match:
+                values[match.group(1)] = _parse_property_value(match.group(2))
+        return {name: values.get(name) for name in names}
+
+    def root_property(self, name):
+        return self._properties(["-root"], [name])[name]
+
+    def window_property(self, window, name):
+        return self._properties(["-id", str(window)], [name])[name]
+
+    def client_windows(self):
+        """The managed top-level windows, in the window manager's order."""
+        return self.root_property("_NET_CLIENT_LIST") or []
+
+    def active_window(self):
+        active = self.root_property("_NET_ACTIVE_WINDOW")
+        return active[0] if active else 0
+
+    def window_pid(self, window):
+        pid = self.window_property(window, "_NET_WM_PID")
+        return pid[0] if pid else None
+
+    def window_title(self, window):
+        """_NET_WM_NAME, otherwise WM_NAME in whatever encoding it carries (xprop decodes it)."""
+        props = self._properties(["-id", str(window)], ["_NET_WM_NAME", "WM_NAME"])
+        title = props["_NET_WM_NAME"] if props["_NET_WM_NAME"] is not None else props["WM_NAME"]
+        return title if isinstance(title, str) else None
+
+    def window_state(self, window):
+        return set(self.window_property(window, "_NET_WM_STATE") or [])
+
+    def window_type(self, window):
+        return set(self.window_property(window, "_NET_WM_WINDOW_TYPE") or [])
+
+    def outer_geometry(self, window):
+        """(left, top, width, height) of the frame in screen pixels; None while it is not framed yet."""
+        extents = self.window_property(window, "_NET_FRAME_EXTENTS")
+        if not extents or len(extents) != 4:
+            return None
+        try:
+            info = self.run("xwininfo", "-id", str(window))
+        except RuntimeError:
+            return None
+        fields = dict(re.findall(r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s+(-?\d+)",
+                                 info, re.MULTILINE))
+        left, right, top, bottom = extents
+        return (int(fields["Absolute upper-left X"]) - left, int(fields["Absolute upper-left Y"]) - top,
+                int(fields["Width"]) + left + right, int(fields["Height"]) + top + bottom)
+
+    def framed_client(self, pid, title_prefix):
+        """The managed window of the process whose title starts with title_prefix, once it is framed."""
+        for window in self.client_windows():
+            if (self.window_pid(window) == pid and (self.window_title(window) or "").startswith(title_prefix)
+                    and self.outer_geometry(window) is not None):
+                return window
+        return None
+
+    def visible_windows_of(self, pid):
+        """Every viewable window that carries _NET_WM_PID pid, override-redirect popups included."""
+        completed = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                                   env=self.environment(), stdin=subprocess.DEVNULL, capture_output=True,
+                                   timeout=TIMEOUT_SECONDS)
+        return [int(line) for line in completed.stdout.split()]
+
+    # --- actions ----------------------------------------------------------------------------------------
+
+    def key(self, *keys):
+        """Types key combinations (xdotool syntax, e.g. "alt+e") into the focused window."""
+        self.run("xdotool", "key", *keys)
+
+    def close_window(self, window):
+        """Asks the window manager to close the window (_NET_CLOSE_WINDOW, which sends WM_DELETE_WINDOW)."""
+        self.run("wmctrl", "-i", "-c", hex(window))
+
+    def activate(self, window):
+        self.run("wmctrl", "-i", "-a", hex(window))
+
+    def change_state(self, window, action, *states):
+        """action is "add", "remove" or "toggle"; states like "maximized_vert" (wmctrl -b)."""
+        self.run("wmctrl", "-i", "-r", hex(window), "-b", ",".join((action, *states)))
+
+    def screenshot(self, path):
+        self.run("import", "-window", "root", path)
+
+
+def _parse_property_value(text):
+    if text.strip() == "not found." or text.startswith(" not found"):
+        return None
+    if text.startswith("window id #"):
+        return [int(item, 16) for item in re.findall(r"0x[0-9a-fA-F]+", text)]
+    if text.startswith('"'):
+        return _unquote(text)
+    items = [item.strip() for item in text.split(",") if item.strip()]
+    if items and all(re.fullmatch(r"-?\d+", item) for item in items):
+        return [int(item) for item in items]
+    return items
+
+
+def _unquote(text):
+    body = text[1:text.rfind('"')] if text.endswith('"') else text[1:]
+    return re.sub(r"\\(.)", r"\1", body)
+
+
+class RelayPad:
+    """One run of the real program, with its own output files."""
+
+    def __init__(self, desktop, env, log_dir, command_prefix=()):
+        self.desktop = desktop
+        self._stdout_path = os.path.join(log_dir, "relaypad.stdout")
+        self._stderr_path = os.path.join(log_dir, "relaypad.stderr")
+        with open(self._stdout_path, "wb") as out, open(self._stderr_path, "wb") as err:
+            self.process = subprocess.Popen([*command_prefix, relaypad_binary], env=env, stdin=subprocess.DEVNULL,
+                                            stdout=out, stderr=err, start_new_session=True)
+        self.pid = self.process.pid
+        self._frame = None
+
+    def frame(self):
+        """The frame window, once the window manager has framed it."""
+        if self._frame is None:
+            self._frame = wait_until(self._find_frame, "RelayPad's frame window to appear")
+        return self._frame
+
+    def _find_frame(self):
+        if self.process.poll() is not None:
+            raise AssertionError(f"relaypad ended at start with {self.process.returncode}: {self.stderr()}")
+        return self.desktop.framed_client(self.pid, "RelayPad")
+
+    def title(self):
+        return self.desktop.window_title(self.frame())
+
+    def outer_geometry(self):
+        return self.desktop.outer_geometry(self.frame())
+
+    def wait_for_outer_geometry(self, expected):
+        """Polls until the frame has the expected outer geometry; returns the last one seen."""
+        seen = []
+
+        def matches():
+            seen.append(self.outer_geometry())
+            return seen[-1] == tuple(expected)
+        try:
+            wait_until(matches, f"outer geometry {tuple(expected)}", timeout=5)
+        except AssertionError:
+            pass
+        return seen[-1]
+
+    def wait_until_active(self):
+        wait_until(lambda: self.desktop.active_window() == self.frame(), "RelayPad's frame to be active")
+
+    def menu_open(self):
+        return any(self.desktop.window_type(window) & {"_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
+                                                      "_NET_WM_WINDOW_TYPE_POPUP_MENU"}
+                   for window in self.desktop.visible_windows_of(self.pid))
+
+    def open_menu(self, access_key):
+        """Opens a menu of the menu bar with Alt and its access key."""
+        self.wait_until_active()
+        self.desktop.key(f"alt+{access_key}")
+        wait_until(self.menu_open, f"the menu of Alt+{access_key} to open")
+
+    def exit_through_menu(self):
+        """編集(&E) then 終了(&X), as a user types it."""
+        self.open_menu("e")
+        self.desktop.key("x")
+        return self.wait_for_exit()
+
+    def close_through_window_manager(self):
+        """The title bar's close button, as far as the program can tell (WM_DELETE_WINDOW)."""
+        self.desktop.close_window(self.frame())
+        return self.wait_for_exit()
+
+    def wait_for_exit(self, timeout=TIMEOUT_SECONDS):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"relaypad did not end within {timeout:g} s") from None
+
+    def stderr(self):
+        with open(self._stderr_path, "rb") as err:
+            return err.read().decode("utf-8", "replace")
+
+    def kill(self):
+        _kill_group(self.process)
+
+
+class RelayPadTestCase(unittest.TestCase):
+    """A desktop per class; per test fresh folders and helpers to start the program and read its settings."""
+
+    desktop = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls._desktop_logs = tempfile.mkdtemp(prefix="relaypad-e2e-desktop-")
+        cls.addClassCleanup(shutil.rmtree, cls._desktop_logs, ignore_errors=True)
+        cls.desktop = Desktop(cls._desktop_logs)
+        cls.addClassCleanup(cls.desktop.stop)
+        cls.desktop.start()
+
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="relaypad-e2e-")
+        self.addCleanup(shutil.rmtree, self.scratch, ignore_errors=True)
+        # Undo a test's chmod so the folder can be removed.
+        self.addCleanup(lambda: subprocess.run(["chmod", "-R", "u+rwX", self.scratch]))
+        self.home = os.path.join(self.scratch, "home")
+        self.config_home = os.path.join(self.scratch, "config")
+        self.runtime_dir = os.path.join(self.scratch, "runtime")
+        for folder in (self.home, self.config_home, self.runtime_dir):
+            os.mkdir(folder, 0o700)
+        self.settings_path = os.path.join(self.config_home, "relaypad", "RELAYPAD.INI")
+        self._programs = []
+
+    def start_relaypad(self, command_prefix=(), **env_overrides):
+        env = self.desktop.environment(HOME=self.home, XDG_CONFIG_HOME=self.config_home,
+                                       XDG_RUNTIME_DIR=self.runtime_dir, **env_overrides)
+        log_dir = tempfile.mkdtemp(dir=self.scratch, prefix="run-")
+        program = RelayPad(self.desktop, env, log_dir, command_prefix)
+        self._programs.append(program)
+        self.addCleanup(program.kill)
+        return program
+
+    def write_settings(self, content, path=None):
+        """Writes a settings file by hand: str as UTF-8, bytes as given."""
+        path = path or self.settings_path
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as settings:
+            settings.write(content.encode("utf-8") if isinstance(content, str) else content)
+
+    def read_settings_bytes(self, path=None):
+        with open(path or self.settings_path, "rb") as settings:
+            return settings.read()
+
+    def read_settings(self, path=None, errors="strict"):
+        return parse_settings(self.read_settings_bytes(path), errors)
+
+    def assertExitedNormally(self, returncode, program):
+        self.assertEqual(returncode, 0, f"exit status; stderr: {program.stderr()}")
+
+    def assertOuterGeometry(self, program, expected):
+        self.assertEqual(program.wait_for_outer_geometry(expected), tuple(expected), "outer geometry (px)")
+
+    def assertStoredOptions(self, sections, expected):
+        """Every option key is present in [Option]; the ones in expected hold exactly those values."""
+        options = sections.get("Option", {})
+        self.assertEqual(sorted(options), sorted(OPTION_KEYS), "keys of [Option]")
+        self.assertEqual({key: options[key] for key in expected}, expected)
+
+    def assertMainPosMatches(self, stored, outer):
+        """A MainPos in its stored form that denotes the frame's outer geometry in pixels."""
+        self.assertRegex(stored, f"^{MAINPOS_FORM.pattern}$", "stored form of MainPos")
+        self.assertEqual(outer_pixels(int(number) for number in stored.split()), tuple(outer),
+                         f"MainPos {stored!r} in pixels")
+
+    def save_failure_screenshot(self, label):
+        if failure_dir is None or self.desktop is None:
+            return
+        os.makedirs(failure_dir, exist_ok=True)
+        label = label.replace("__main__", os.path.splitext(os.path.basename(sys.argv[0]))[0], 1)
+        path = os.path.join(failure_dir, re.sub(r"[^\w.-]+", "_", label) + ".png")
+        try:
+            self.desktop.screenshot(path)
+            sys.stderr.write(f"screenshot of the failure: {path}\n")
+        except (RuntimeError, subprocess.TimeoutExpired) as error:
+            sys.stderr.write(f"no screenshot of the failure: {error}\n")
+
+
+class _ScreenshotOnFailureResult(unittest.TextTestResult):
+    """Failures are reported while the test is still running, so the screen still shows what went wrong."""
+
+    def _capture(self, test, label):
+        save = getattr(test, "save_failure_screenshot", None)
+        if save is not None:
+            save(label)
+
+    def addFailure(self, test, err):
+        self._capture(test, test.id())
+        super().addFailure(test, err)
+
+    def addError(self, test, err):
+        self._capture(test, test.id())
+        super().addError(test, err)
+
+    def addSubTest(self, test, subtest, err):
+        if err is not None:
+            self._capture(test, subtest.id())
+        super().addSubTest(test, subtest, err)
+
+
+def main():
+    """Entry point of a test file: python3 test_x.py PATH_TO_RELAYPAD [FAILURE_SCREENSHOT_DIR] [unittest args]"""
+    global relaypad_binary, failure_dir
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    relaypad_binary = os.path.abspath(sys.argv[1])
+    rest = sys.argv[2:]
+    if rest and not rest[0].startswith("-"):
+        failure_dir = os.path.abspath(rest.pop(0))
+    runner = unittest.TextTestRunner(resultclass=_ScreenshotOnFailureResult, verbosity=2)
+    unittest.main(module="__main__", argv=[sys.argv[0], *rest], testRunner=runner)
