@@ -133,6 +133,9 @@ class Desktop:
         check = self.root_property("_NET_SUPPORTING_WM_CHECK")
         return bool(check) and self.window_property(check[0], "_NET_WM_NAME") is not None
 
+    def server_pid(self):
+        return self._xvfb.pid
+
     def stop(self):
         for process in (self._wm, self._xvfb):
             if process is not None:
