@@ -16,6 +16,7 @@ screen is saved as a PNG in the folder given on the command line, while the prog
 Run a test file as: python3 test_x.py PATH_TO_RELAYPAD [FAILURE_SCREENSHOT_DIR]
 """
 
+import ctypes
 import os
 import re
 import select
@@ -79,12 +80,27 @@ def parse_settings(data, errors="strict"):
     return sections
 
 
+_libc = ctypes.CDLL(None, use_errno=True)
+_PR_SET_PDEATHSIG = 1
+
+
+def _die_with_parent():
+    """In a started child: be killed when the test process dies, even by SIGKILL, so nothing is left behind."""
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def spawn(command, **kwargs):
+    """Starts a program in a process group of its own, tied to the life of this process."""
+    return subprocess.Popen(command, stdin=subprocess.DEVNULL, start_new_session=True,
+                            preexec_fn=_die_with_parent, **kwargs)
+
+
 def _kill_group(process):
-    if process.poll() is None:
-        try:
-            os.killpg(process.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
+    """Kills the process and whatever it started in its group."""
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
     process.wait()
 
 
@@ -100,18 +116,16 @@ class Desktop:
     def start(self):
         read_end, write_end = os.pipe()
         with open(os.path.join(self.log_dir, "xvfb.log"), "wb") as log:
-            self._xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset", "-screen", "0",
-                 f"{SCREEN_SIZE[0]}x{SCREEN_SIZE[1]}x24"],
-                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
+            self._xvfb = spawn(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset", "-screen", "0",
+                                f"{SCREEN_SIZE[0]}x{SCREEN_SIZE[1]}x24"],
+                               pass_fds=(write_end,), stdout=log, stderr=log)
         os.close(write_end)
         try:
             self.display = ":" + self._read_display_number(read_end)
         finally:
             os.close(read_end)
         with open(os.path.join(self.log_dir, "openbox.log"), "wb") as log:
-            self._wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.environment(),
-                                        stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
+            self._wm = spawn(["openbox", "--sm-disable"], env=self.environment(), stdout=log, stderr=log)
         wait_until(self._window_manager_running, "openbox to manage the display")
 
     def _read_display_number(self, fd):
@@ -279,8 +293,7 @@ class RelayPad:
         self._stdout_path = os.path.join(log_dir, "relaypad.stdout")
         self._stderr_path = os.path.join(log_dir, "relaypad.stderr")
         with open(self._stdout_path, "wb") as out, open(self._stderr_path, "wb") as err:
-            self.process = subprocess.Popen([*command_prefix, relaypad_binary], env=env, stdin=subprocess.DEVNULL,
-                                            stdout=out, stderr=err, start_new_session=True)
+            self.process = spawn([*command_prefix, relaypad_binary], env=env, stdout=out, stderr=err)
         self.pid = self.process.pid
         self._frame = None
 

@@ -9,11 +9,10 @@ import harness
 
 class DesktopTest(harness.RelayPadTestCase):
     def start_xterm(self, title, output_path):
-        xterm = subprocess.Popen(
-            ["xterm", "-geometry", "40x10+100+150", "-T", title, "-e", "sh", "-c",
-             f"stty -icanon; cat > '{output_path}'"],
-            env=self.desktop.environment(HOME=self.home), stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        xterm = harness.spawn(["xterm", "-geometry", "40x10+100+150", "-T", title, "-e", "sh", "-c",
+                               f"stty -icanon; cat > '{output_path}'"],
+                              env=self.desktop.environment(HOME=self.home), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
         self.addCleanup(harness._kill_group, xterm)
         window = harness.wait_until(lambda: self.desktop.framed_client(xterm.pid, title), "xterm's window")
         return xterm, window
