@@ -1,0 +1,43 @@
+// The keyboard as a receiver translates it right now: which key, with or without Shift, types a keysym in the
+// current group and lock state, and which keycodes carry no symbol at all.
+#pragma once
+
+#include "platform/x11/X11Lib.h"
+
+#include <X11/XKBlib.h>
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace relaypad::platform::x11 {
+
+struct KeyboardKey {
+  KeyCode code = 0;
+  bool shift = false;
+};
+
+class KeyboardMap {
+ public:
+  // Reads the server's keyboard description; throws PlatformError without the XKB extension.
+  explicit KeyboardMap(Display* display);
+
+  // The key that types the keysym; nullopt when none does without further modifiers.
+  std::optional<KeyboardKey> Find(KeySym keysym) const;
+  // Keycodes without any symbol, free to be bound for a while.
+  const std::vector<KeyCode>& SpareKeycodes() const { return spare_; }
+  // The description as read, for putting the keys back exactly.
+  XkbDescPtr Description() const { return description_.get(); }
+
+ private:
+  struct FreeDescription {
+    void operator()(XkbDescPtr description) const { XkbFreeKeyboard(description, XkbAllComponentsMask, True); }
+  };
+
+  std::unique_ptr<XkbDescRec, FreeDescription> description_;
+  std::unordered_map<KeySym, KeyboardKey> keys_;
+  std::vector<KeyCode> spare_;
+};
+
+}  // namespace relaypad::platform::x11

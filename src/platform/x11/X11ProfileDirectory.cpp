@@ -1,0 +1,22 @@
+#include "platform/x11/X11ProfileDirectory.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace relaypad::platform::x11 {
+namespace {
+
+std::string HomeFolder(const char* home) {
+  if (home != nullptr && *home != '\0') return home;
+  if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr) return user->pw_dir;
+  return ".";
+}
+
+}  // namespace
+
+std::string ProfileDirectoryFor(const char* xdgConfigHome, const char* home) {
+  if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') return std::string(xdgConfigHome) + "/relaypad";
+  return HomeFolder(home) + "/.config/relaypad";
+}
+
+}  // namespace relaypad::platform::x11

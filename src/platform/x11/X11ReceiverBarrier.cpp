@@ -1,0 +1,65 @@
+#include "platform/x11/X11ReceiverBarrier.h"
+
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Properties.h"
+
+namespace relaypad::platform::x11 {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Receivers translate a key with the keymap of the moment they process it; xterm (no ping) needed about 30 ms
+// after a batch before its keys could be rebound.
+constexpr auto kSettleTime = 35ms;
+// A receiver too busy to answer a ping within this is treated as one that does not answer.
+constexpr auto kPingTimeout = 1000ms;
+
+}  // namespace
+
+ReceiverBarrier::ReceiverBarrier(X11Connection& connection, Window receiver)
+    : connection_(connection), receiver_(receiver) {
+  const Atoms& atoms = connection_.atoms();
+  if (auto protocols = ReadLongs(connection_.display(), receiver_, atoms.wmProtocols, XA_ATOM)) {
+    answersPing_ = std::find(protocols->begin(), protocols->end(), atoms.netWmPing) != protocols->end();
+  }
+}
+
+void ReceiverBarrier::Wait() {
+  Display* display = connection_.display();
+  const Atoms& atoms = connection_.atoms();
+  if (!answersPing_) {
+    XSync(display, False);
+    connection_.WaitForEvent([](const XEvent&) { return false; }, kSettleTime);
+    return;
+  }
+  // The stamp tells our reply from the window manager's pings, which come back the same way.
+  const long stamp = nextStamp_++;
+  XEvent ping{};
+  ping.xclient.type = ClientMessage;
+  ping.xclient.window = receiver_;
+  ping.xclient.message_type = atoms.wmProtocols;
+  ping.xclient.format = 32;
+  ping.xclient.data.l[0] = static_cast<long>(atoms.netWmPing);
+  ping.xclient.data.l[1] = stamp;
+  ping.xclient.data.l[2] = static_cast<long>(receiver_);
+  XSendEvent(display, receiver_, False, NoEventMask, &ping);
+  XFlush(display);
+  const Window root = connection_.root();
+  const Window receiver = receiver_;
+  const bool answered = connection_.WaitForEvent(
+      [&](const XEvent& event) {
+        const XClientMessageEvent& reply = event.xclient;
+        return event.type == ClientMessage && reply.window == root && reply.message_type == atoms.wmProtocols &&
+               static_cast<Atom>(reply.data.l[0]) == atoms.netWmPing && reply.data.l[1] == stamp &&
+               static_cast<Window>(reply.data.l[2]) == receiver;
+      },
+      kPingTimeout);
+  if (!answered) answersPing_ = false;
+}
+
+}  // namespace relaypad::platform::x11

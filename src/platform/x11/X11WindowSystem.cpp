@@ -1,0 +1,197 @@
+#include "platform/x11/X11WindowSystem.h"
+
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "platform/Cp932.h"
+#include "platform/x11/X11ClientPid.h"
+#include "platform/x11/X11ClientWindows.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Errors.h"
+#include "platform/x11/X11ProfileDirectory.h"
+#include "platform/x11/X11Properties.h"
+#include "platform/x11/X11WindowTitle.h"
+
+namespace relaypad::platform::x11 {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::size_t kMaxTitleBytes = 255;
+// How long a window manager gets to carry out an activation request.
+constexpr auto kActivationTimeout = 500ms;
+// Part of it after which a still minimized window is mapped the ICCCM way, for managers that do not restore it.
+constexpr auto kRestoreFallbackAfter = 200ms;
+// The EWMH source indication of a pager: the request stands for the user's own choice.
+constexpr long kSourcePager = 2;
+
+// X resource ids have 29 bits, and the protocol carries 32: a larger handle would name some other window.
+Window ToWindow(WindowHandle handle) { return handle <= 0x1FFFFFFFu ? static_cast<Window>(handle) : None; }
+
+bool Exists(Display* display, Window window) {
+  XWindowAttributes attributes;
+  return window != None && XGetWindowAttributes(display, window, &attributes);
+}
+
+void SendToRoot(const X11Connection& connection, Window window, Atom type, std::array<long, 5> data) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = type;
+  event.xclient.format = 32;
+  for (std::size_t i = 0; i < data.size(); ++i) event.xclient.data.l[i] = data[i];
+  XSendEvent(connection.display(), connection.root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+  XFlush(connection.display());
+}
+
+}  // namespace
+
+X11WindowSystem::X11WindowSystem(X11Connection& connection) : connection_(connection) { EnsureUtf8Ctype(); }
+
+WindowHandle X11WindowSystem::GetActiveWindow() {
+  Display* display = connection_.display();
+  if (EwmhWindowManagerRunning(connection_)) {
+    auto active = ReadLongs(display, connection_.root(), connection_.atoms().netActiveWindow, XA_WINDOW);
+    if (!active || active->empty() || (*active)[0] == None) return 0;
+    return ClientAtOrBelow(connection_, (*active)[0]);
+  }
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  if (focus == None || focus == PointerRoot || focus == connection_.root()) return 0;
+  const Window topLevel = TopLevelAncestor(connection_, focus);
+  if (topLevel == None) return 0;
+  const Window client = ClientAtOrBelow(connection_, topLevel);
+  return client != None ? client : topLevel;
+}
+
+Point X11WindowSystem::GetCursorPos() {
+  Window root = None;
+  Window child = None;
+  int rootX = 0;
+  int rootY = 0;
+  int x = 0;
+  int y = 0;
+  unsigned int mask = 0;
+  if (!XQueryPointer(connection_.display(), connection_.root(), &root, &child, &rootX, &rootY, &x, &y, &mask)) {
+    return {};
+  }
+  return {rootX, rootY};
+}
+
+WindowHandle X11WindowSystem::WindowFromPoint(Point screen) {
+  Window child = None;
+  int x = 0;
+  int y = 0;
+  if (!XTranslateCoordinates(connection_.display(), connection_.root(), connection_.root(), screen.x, screen.y, &x,
+                             &y, &child) ||
+      child == None) {
+    return connection_.root();
+  }
+  // A window without a client inside is unmanaged (a menu, a tooltip) and a top-level of its own.
+  const Window client = ClientAtOrBelow(connection_, child);
+  return client != None ? client : child;
+}
+
+WindowHandle X11WindowSystem::GetDesktopHwnd() { return connection_.root(); }
+
+TaskHandle X11WindowSystem::GetWindowTask(WindowHandle window) {
+  return TaskOfWindow(connection_, ToWindow(window));
+}
+
+std::vector<WindowHandle> X11WindowSystem::TopLevelWindows() {
+  const std::vector<Window> windows = StackedTopLevels(connection_);
+  return {windows.begin(), windows.end()};
+}
+
+bool X11WindowSystem::IsWindowVisible(WindowHandle handle) {
+  const Window window = ToWindow(handle);
+  if (window == None) return false;
+  if (auto state = WmStateOf(connection_, window)) return *state == kNormalState || *state == kIconicState;
+  if (WindowManagerRunning(connection_)) return false;
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(connection_.display(), window, &attributes) && !attributes.override_redirect &&
+         attributes.map_state == IsViewable;
+}
+
+bool X11WindowSystem::IsWindow(WindowHandle window) { return Exists(connection_.display(), ToWindow(window)); }
+
+std::string X11WindowSystem::GetWindowText(WindowHandle handle) {
+  const Window window = ToWindow(handle);
+  if (window == None) return "";
+  return std::string(CutToCp932Bytes(ReadWindowTitle(connection_, window), kMaxTitleBytes));
+}
+
+bool X11WindowSystem::RaiseAndActivate(WindowHandle handle) {
+  const Window window = ToWindow(handle);
+  if (!Exists(connection_.display(), window)) return false;
+  if (!EwmhWindowManagerRunning(connection_)) {
+    XMapRaised(connection_.display(), window);
+    XSetInputFocus(connection_.display(), window, RevertToParent, CurrentTime);
+    ErrorTrap trap(connection_.display());
+    return !trap.Failed() && GetActiveWindow() == handle;
+  }
+  const Atom request = connection_.atoms().netActiveWindow;
+  const auto current = static_cast<long>(GetActiveWindow());
+  // Sent even to the active window: the manager raises it too.
+  SendToRoot(connection_, window, request, {kSourcePager, CurrentTime, current, 0, 0});
+  if (current == static_cast<long>(window) || WaitUntilActive(handle, kRestoreFallbackAfter)) return true;
+  if (WmStateOf(connection_, window) == kIconicState) {
+    XMapRaised(connection_.display(), window);
+    SendToRoot(connection_, window, request, {kSourcePager, CurrentTime, current, 0, 0});
+  }
+  return WaitUntilActive(handle, kActivationTimeout - kRestoreFallbackAfter);
+}
+
+bool X11WindowSystem::WaitUntilActive(WindowHandle window, std::chrono::milliseconds timeout) {
+  const Atom activeWindow = connection_.atoms().netActiveWindow;
+  const Window root = connection_.root();
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (GetActiveWindow() == window) return true;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left <= 0ms) return false;
+    // The property is read again at least every few milliseconds, in case a manager changes it unannounced.
+    connection_.WaitForEvent(
+        [&](const XEvent& event) {
+          return event.type == PropertyNotify && event.xproperty.window == root &&
+                 event.xproperty.atom == activeWindow;
+        },
+        std::min<std::chrono::milliseconds>(left, 20ms));
+  }
+}
+
+void X11WindowSystem::SetKeepAbove(WindowHandle handle, bool above) {
+  const Window window = ToWindow(handle);
+  if (window == None) return;
+  const Atoms& atoms = connection_.atoms();
+  // Errors (a vanished window) are recorded by the handler and deliberately ignored: a refusal is allowed.
+  SendToRoot(connection_, window, atoms.netWmState,
+             {above ? 1 : 0, static_cast<long>(atoms.netWmStateAbove), 0, kSourcePager, 0});
+}
+
+int X11WindowSystem::GetAsyncKeyState(int virtualKey) {
+  if (virtualKey != kVkRightButton && virtualKey != kVkShift) return 0;
+  Window root = None;
+  Window child = None;
+  int rootX = 0;
+  int rootY = 0;
+  int x = 0;
+  int y = 0;
+  unsigned int mask = 0;
+  XQueryPointer(connection_.display(), connection_.root(), &root, &child, &rootX, &rootY, &x, &y, &mask);
+  if (virtualKey == kVkShift) return (mask & ShiftMask) != 0 ? kKeyDown : 0;
+  // Taken after the query: a press that arrived meanwhile is already in the queue.
+  const bool pressedSince = connection_.TakeRightButtonPressed();
+  return ((mask & Button3Mask) != 0 ? kKeyDown : 0) | (pressedSince ? kKeyPressedSince : 0);
+}
+
+std::string X11WindowSystem::ProfileDirectory() {
+  return ProfileDirectoryFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+}  // namespace relaypad::platform::x11

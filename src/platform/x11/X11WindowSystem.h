@@ -1,0 +1,37 @@
+// The window system on Xlib with the EWMH conventions. Handles are client windows (those carrying WM_STATE);
+// the desktop is the root window.
+#pragma once
+
+#include "platform/Platform.h"
+
+namespace relaypad::platform::x11 {
+
+class X11Connection;
+
+class X11WindowSystem final : public WindowSystem {
+ public:
+  // Switches LC_CTYPE to C.UTF-8 when the current locale cannot decode compound-text titles.
+  explicit X11WindowSystem(X11Connection& connection);
+
+  WindowHandle GetActiveWindow() override;
+  Point GetCursorPos() override;
+  WindowHandle WindowFromPoint(Point screen) override;
+  WindowHandle GetDesktopHwnd() override;
+  TaskHandle GetWindowTask(WindowHandle window) override;
+  std::vector<WindowHandle> TopLevelWindows() override;
+  bool IsWindowVisible(WindowHandle window) override;
+  bool IsWindow(WindowHandle window) override;
+  std::string GetWindowText(WindowHandle window) override;
+  bool RaiseAndActivate(WindowHandle window) override;
+  void SetKeepAbove(WindowHandle window, bool above) override;
+  int GetAsyncKeyState(int virtualKey) override;
+  std::string ProfileDirectory() override;
+
+ private:
+  // Whether the window becomes the active one within `timeout`.
+  bool WaitUntilActive(WindowHandle window, std::chrono::milliseconds timeout);
+
+  X11Connection& connection_;
+};
+
+}  // namespace relaypad::platform::x11

@@ -1,0 +1,56 @@
+#include "platform/x11/X11WindowTitle.h"
+
+#include <X11/Xutil.h>
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstdio>
+#include <string_view>
+
+#include "platform/Utf8.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Errors.h"
+#include "platform/x11/X11Properties.h"
+
+namespace relaypad::platform::x11 {
+namespace {
+
+bool CtypeIsUsableUtf8() { return std::string_view(nl_langinfo(CODESET)) == "UTF-8" && XSupportsLocale(); }
+
+// WM_NAME through Xlib's converters: STRING (Latin-1), COMPOUND_TEXT, UTF8_STRING.
+std::string ReadWmName(Display* display, Window window) {
+  InstallErrorHandlers();
+  XTextProperty property{};
+  if (!XGetWMName(display, window, &property) || property.value == nullptr) return "";
+  std::string title;
+  char** list = nullptr;
+  int count = 0;
+  if (Xutf8TextPropertyToTextList(display, &property, &list, &count) >= Success && list != nullptr) {
+    if (count > 0) title = list[0];
+    XFreeStringList(list);
+  } else {
+    // Left undecoded, the bytes still show their ASCII part.
+    title.assign(reinterpret_cast<const char*>(property.value), property.nitems);
+  }
+  XFree(property.value);
+  return title;
+}
+
+}  // namespace
+
+void EnsureUtf8Ctype() {
+  if (CtypeIsUsableUtf8()) return;
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr || !CtypeIsUsableUtf8()) {
+    std::fputs("relaypad: no UTF-8 locale; window titles in compound text cannot be read\n", stderr);
+  }
+}
+
+std::string ReadWindowTitle(const X11Connection& connection, Window window) {
+  const Atoms& atoms = connection.atoms();
+  if (auto name = ReadBytes(connection.display(), window, atoms.netWmName, atoms.utf8String)) {
+    return SanitizeUtf8(*name);
+  }
+  return SanitizeUtf8(ReadWmName(connection.display(), window));
+}
+
+}  // namespace relaypad::platform::x11
