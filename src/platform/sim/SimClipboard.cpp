@@ -1,0 +1,77 @@
+#include "platform/sim/SimClipboard.h"
+
+#include <algorithm>
+
+namespace relaypad::platform::sim {
+
+namespace {
+
+class SimSnapshot final : public ClipboardSnapshot {
+ public:
+  explicit SimSnapshot(ClipboardContent content) : content(std::move(content)) {}
+  const ClipboardContent content;
+};
+
+}  // namespace
+
+ClipboardText SimClipboard::Read() {
+  ThrowIfFailing(ClipboardOperation::Read);
+  return {.text = content_.text.value_or(""), .secret = content_.secret};
+}
+
+void SimClipboard::SetText(std::string_view text) {
+  ThrowIfFailing(ClipboardOperation::SetText);
+  Replace({.text = std::string(text)});
+}
+
+std::unique_ptr<ClipboardSnapshot> SimClipboard::Save() {
+  ThrowIfFailing(ClipboardOperation::Save);
+  return std::make_unique<SimSnapshot>(content_);
+}
+
+void SimClipboard::OfferPasteText(std::string_view text) {
+  ThrowIfFailing(ClipboardOperation::OfferPasteText);
+  offered_ = std::string(text);
+  fetchesSinceOffer_.clear();
+}
+
+bool SimClipboard::WaitForPasteFetch(TaskHandle receiver) {
+  return offered_ && std::ranges::find(fetchesSinceOffer_, receiver) != fetchesSinceOffer_.end();
+}
+
+void SimClipboard::Restore(const ClipboardSnapshot& saved) {
+  ThrowIfFailing(ClipboardOperation::Restore);
+  const auto* snapshot = dynamic_cast<const SimSnapshot*>(&saved);
+  if (snapshot == nullptr) throw PlatformError("clipboard: not a snapshot of this clipboard");
+  Replace(snapshot->content);
+}
+
+void SimClipboard::Copy(std::string text, bool secret) { Replace({.text = std::move(text), .secret = secret}); }
+
+void SimClipboard::SetContent(ClipboardContent content) { Replace(std::move(content)); }
+
+std::string SimClipboard::PasteText() const { return offered_ ? *offered_ : content_.text.value_or(""); }
+
+void SimClipboard::InjectFailure(ClipboardOperation operation, InjectedFailure failure) {
+  failures_[operation] = failure;
+}
+
+void SimClipboard::ThrowIfFailing(ClipboardOperation operation) const {
+  auto found = failures_.find(operation);
+  if (found == failures_.end()) return;
+  switch (found->second) {
+    case InjectedFailure::None:
+      return;
+    case InjectedFailure::PlatformError:
+      throw PlatformError("clipboard: injected failure");
+    case InjectedFailure::TextTooLarge:
+      throw TextTooLarge();
+  }
+}
+
+void SimClipboard::Replace(ClipboardContent content) {
+  content_ = std::move(content);
+  offered_.reset();
+}
+
+}  // namespace relaypad::platform::sim

@@ -1,0 +1,356 @@
+#include "platform/sim/SimForm.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/Twips.h"
+#include "platform/Utf8.h"
+#include "platform/sim/SimForms.h"
+
+namespace relaypad::platform::sim {
+
+namespace {
+
+bool Holds(const Rect& rect, Point point) {
+  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
+}
+
+SimMenuItem* FindItem(const SimMenuItem& menu, std::string_view name) {
+  for (SimMenuItem* item : menu.Items()) {
+    if (item->Name() == name) return item;
+    if (SimMenuItem* inner = FindItem(*item, name)) return inner;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+SimForm::SimForm(SimForms& runtime, const FormDesign& design, SimForm* frame)
+    : runtime_(runtime), design_(design), frame_(frame), caption_(SanitizeUtf8(design.caption)) {
+  const int dpi = runtime.Dpi();
+  const int left = TwipsToPixels(design.left, dpi);
+  const int top = TwipsToPixels(design.top, dpi);
+  normal_ = {.left = left,
+             .top = top,
+             .right = left + TwipsToPixels(design.width, dpi),
+             .bottom = top + TwipsToPixels(design.height, dpi)};
+  for (const ControlDesign& control : design.controls) {
+    controls_.push_back(std::make_unique<SimControl>(*this, control, dpi));
+  }
+  for (const std::unique_ptr<SimControl>& control : controls_) {
+    if (control->Design().parent.empty()) continue;
+    auto container = std::ranges::find_if(
+        controls_, [&](const std::unique_ptr<SimControl>& c) { return c->Name() == control->Design().parent; });
+    if (container == controls_.end()) throw PlatformError("forms: a control's container is not in the design");
+    control->SetContainer(container->get());
+  }
+  AddMenus(design.menus, nullptr);
+  if (frame_ != nullptr) {
+    if (frame_->child_ != nullptr) frame_->child_->frame_ = nullptr;
+    frame_->child_ = this;
+  }
+  runtime_.Register(*this);
+}
+
+SimForm::~SimForm() {
+  if (child_ != nullptr) child_->frame_ = nullptr;
+  if (frame_ != nullptr) {
+    ForgetFocusOfThisForm();
+    if (frame_->child_ == this) frame_->child_ = nullptr;
+  }
+  if (handle_ != 0) runtime_.windows_.DestroyWindow(handle_);
+  runtime_.Unregister(*this);
+}
+
+void SimForm::AddMenus(const std::vector<MenuDesign>& designs, SimMenuItem* parent) {
+  for (const MenuDesign& design : designs) {
+    SimMenuItem& item = *menuItems_.emplace_back(std::make_unique<SimMenuItem>(design));
+    if (parent != nullptr) {
+      parent->AddItem(item);
+    } else {
+      menuBar_.push_back(&item);
+    }
+    AddMenus(design.items, &item);
+  }
+}
+
+SimControl& SimForm::Get(std::string_view name, int index) {
+  for (const std::unique_ptr<SimControl>& control : controls_) {
+    if (control->Name() == name && control->Design().index == index) return *control;
+  }
+  throw std::out_of_range("forms: no control " + std::string(name) + " in " + Name());
+}
+
+SimMenuItem& SimForm::Menu(std::string_view name) {
+  for (const std::unique_ptr<SimMenuItem>& item : menuItems_) {
+    if (item->Name() == name) return *item;
+  }
+  throw std::out_of_range("forms: no menu item " + std::string(name) + " in " + Name());
+}
+
+std::string SimForm::Caption() const { return caption_; }
+
+void SimForm::SetCaption(std::string_view caption) { caption_ = SanitizeUtf8(caption); }
+
+std::string SimForm::DisplayedTitle() const {
+  if (child_ != nullptr && child_->open_ && child_->state_ == WindowState::Maximized) {
+    return caption_ + " - [" + child_->caption_ + "]";
+  }
+  return caption_;
+}
+
+WindowHandle SimForm::Handle() const {
+  if (Kind() != FormKind::MdiChild) return handle_;
+  return frame_ != nullptr && loaded_ && !closed_ ? frame_->handle_ : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Life cycle
+
+void SimForm::Show() {
+  if (closed_) return;
+  if (open_) {
+    if (handle_ != 0) runtime_.windows_.Activate(handle_);
+    return;
+  }
+  const bool ownWindow = Kind() == FormKind::MdiFrame || Kind() == FormKind::Dialog;
+  if (ownWindow && handle_ == 0) handle_ = runtime_.windows_.AddFormWindow(*this);
+  if (!loaded_) {
+    loaded_ = true;
+    if (on.Load) on.Load();
+  }
+  // Load may have closed the form; a Hidden form is never shown.
+  if (closed_ || Kind() == FormKind::Hidden) return;
+  open_ = true;
+  if (ownWindow) runtime_.windows_.ActivateWithoutRestore(handle_);
+  ReportSize();
+  FocusFirstControl();
+}
+
+void SimForm::ShowModal() {
+  SimWindows& windows = runtime_.windows_;
+  const WindowHandle before = windows.GetActiveWindow();
+  bool closedBySim = false;
+  {
+    const SimForms::ModalScope modal(runtime_, this);
+    Show();
+    const std::function<void(SimForm&)> script = runtime_.TakeModalScript();
+    if (script && open_) script(*this);
+    closedBySim = !closed_;
+    Close();
+  }
+  runtime_.modals_.push_back({.form = Name(), .closedBySim = closedBySim});
+  if (windows.IsWindow(before) && windows.IsWindowVisible(before)) windows.ActivateWithoutRestore(before);
+}
+
+void SimForm::Close() {
+  if (closed_ || closing_) return;
+  if (!loaded_) {
+    closed_ = true;
+    return;
+  }
+  closing_ = true;
+  if (child_ != nullptr) child_->Close();
+  if (on.Unload) on.Unload();
+  closed_ = true;
+  open_ = false;
+  ForgetFocusOfThisForm();
+  if (handle_ != 0) {
+    runtime_.windows_.DestroyWindow(handle_);
+    handle_ = 0;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Geometry
+
+WindowState SimForm::State() const { return state_; }
+
+void SimForm::SetState(WindowState state) {
+  if (state == state_) return;
+  if (state == WindowState::Minimized) stateBeforeMinimized_ = state_;
+  state_ = state;
+  if (handle_ == 0 || !open_) return;
+  runtime_.windows_.WindowChanged(handle_);
+  ReportSize();
+}
+
+void SimForm::SetWindowMinimized(bool minimized) {
+  if (minimized) {
+    SetState(WindowState::Minimized);
+  } else if (state_ == WindowState::Minimized) {
+    SetState(stateBeforeMinimized_);
+  }
+}
+
+Rect SimForm::OuterRect() const {
+  if (Kind() == FormKind::MdiChild) return ClientRect();
+  if (state_ == WindowState::Maximized && !runtime_.screens_.empty()) return runtime_.screens_.front();
+  return normal_;
+}
+
+void SimForm::MoveOuter(const Rect& outer) {
+  if (Kind() == FormKind::MdiChild) return;
+  normal_ = {.left = outer.left,
+             .top = outer.top,
+             .right = std::max(outer.right, outer.left),
+             .bottom = std::max(outer.bottom, outer.top)};
+  if (state_ == WindowState::Normal) ReportSize();
+}
+
+Rect SimForm::ClientRect() const {
+  switch (Kind()) {
+    case FormKind::Hidden:
+      return normal_;
+    case FormKind::MdiChild:
+      return frame_ != nullptr ? frame_->ChildArea() : Rect{};
+    case FormKind::MdiFrame:
+    case FormKind::Dialog:
+      break;
+  }
+  const Rect outer = OuterRect();
+  const bool menuBar = Kind() == FormKind::MdiFrame || !menuBar_.empty();
+  const int left = outer.left + kBorder;
+  const int top = outer.top + kBorder + kTitleBar + (menuBar ? runtime_.MenuLineHeight() : 0);
+  if (state_ == WindowState::Minimized) return {.left = left, .top = top, .right = left, .bottom = top};
+  return {.left = left,
+          .top = top,
+          .right = std::max(left, outer.right - kBorder),
+          .bottom = std::max(top, outer.bottom - kBorder)};
+}
+
+int SimForm::StripHeight() const {
+  int height = 0;
+  for (const std::unique_ptr<SimControl>& control : controls_) {
+    if (control->Kind() == ControlKind::Strip && control->Container() == nullptr && control->IsVisible()) {
+      height += control->Bounds().Height();
+    }
+  }
+  return height;
+}
+
+Rect SimForm::ChildArea() const {
+  Rect area = ClientRect();
+  area.top = std::min(area.bottom, area.top + StripHeight());
+  return area;
+}
+
+int SimForm::ClientWidth() const { return ClientRect().Width(); }
+
+int SimForm::ClientHeight() const { return ClientRect().Height(); }
+
+double SimForm::FontPoints() const { return fontPoints_; }
+
+Point SimForm::ScreenToClient(Point screen) const {
+  const Rect client = ClientRect();
+  return {.x = screen.x - client.left, .y = screen.y - client.top};
+}
+
+SimControl* SimForm::ChildAt(Point client) {
+  for (auto control = controls_.rbegin(); control != controls_.rend(); ++control) {
+    if ((*control)->Container() == nullptr && (*control)->IsVisible() && Holds((*control)->Bounds(), client)) {
+      return control->get();
+    }
+  }
+  return nullptr;
+}
+
+void SimForm::ReportSize() {
+  if (!open_) return;
+  const std::pair size{ClientWidth(), ClientHeight()};
+  if (size != reportedSize_) {
+    reportedSize_ = size;
+    if (on.Resize) on.Resize();
+  }
+  if (child_ != nullptr) child_->ReportSize();
+}
+
+void SimForm::StripChanged() { ReportSize(); }
+
+// ---------------------------------------------------------------------------
+// Menus
+
+void SimForm::TrackPopupMenu(int position, Point screen) {
+  PopupRecord record{.form = Name(), .position = position, .screen = screen};
+  const std::optional<std::string> choice = runtime_.TakePopupChoice();
+  if (choice && position >= 0 && position < static_cast<int>(menuBar_.size())) {
+    SimMenuItem* item = FindItem(*menuBar_[static_cast<std::size_t>(position)], *choice);
+    if (item != nullptr && !item->IsSeparator()) {
+      record.chosen = item->Name();
+      runtime_.PostClick(*this, *item);
+    }
+  }
+  runtime_.popups_.push_back(std::move(record));
+}
+
+void SimForm::ClickMenu(std::string_view name) {
+  SimMenuItem& item = Menu(name);
+  if (!IsReachable()) throw std::logic_error("sim: the user cannot reach the menu of " + Name());
+  if (item.Click) item.Click();
+}
+
+// ---------------------------------------------------------------------------
+// Focus and reach
+
+SimForm& SimForm::TopLevel() { return Kind() == FormKind::MdiChild && frame_ != nullptr ? *frame_ : *this; }
+
+const SimForm& SimForm::TopLevel() const {
+  return Kind() == FormKind::MdiChild && frame_ != nullptr ? *frame_ : *this;
+}
+
+bool SimForm::TopLevelMinimized() const { return TopLevel().state_ == WindowState::Minimized; }
+
+SimControl* SimForm::FocusedControl() const { return TopLevel().focused_; }
+
+bool SimForm::CanFocusControls() const {
+  if (!open_ || Kind() == FormKind::Hidden) return false;
+  return Kind() != FormKind::MdiChild || (frame_ != nullptr && frame_->open_);
+}
+
+bool SimForm::IsActive() const {
+  const WindowHandle window = TopLevel().handle_;
+  return window != 0 && runtime_.windows_.GetActiveWindow() == window;
+}
+
+bool SimForm::IsReachable() const {
+  return CanFocusControls() && !TopLevelMinimized() && runtime_.AllowsInput(TopLevel());
+}
+
+void SimForm::FocusControl(SimControl& control) {
+  SimForm& topLevel = TopLevel();
+  topLevel.focused_ = &control;
+  if (!IsActive()) runtime_.windows_.ActivateWithoutRestore(topLevel.handle_);
+}
+
+void SimForm::DropFocus() { TopLevel().focused_ = nullptr; }
+
+void SimForm::ForgetFocusOfThisForm() {
+  SimForm& topLevel = TopLevel();
+  if (topLevel.focused_ != nullptr && &topLevel.focused_->Owner() == this) topLevel.focused_ = nullptr;
+}
+
+void SimForm::ActivateWindow() {
+  if (TopLevel().handle_ != 0) runtime_.windows_.Activate(TopLevel().handle_);
+}
+
+void SimForm::FocusFirstControl() {
+  if (FocusedControl() != nullptr) return;
+  for (const std::unique_ptr<SimControl>& control : controls_) {
+    if (control->Design().tabStop && control->CanTakeFocus()) {
+      control->SetFocus();
+      return;
+    }
+  }
+}
+
+void SimForm::PressDialogButton(bool defaultButton) {
+  for (const std::unique_ptr<SimControl>& control : controls_) {
+    const bool marked = defaultButton ? control->Design().defaultButton : control->Design().cancelButton;
+    if (marked && control->IsVisible() && control->IsEnabled()) {
+      if (control->on.Click) control->on.Click();
+      return;
+    }
+  }
+}
+
+}  // namespace relaypad::platform::sim
