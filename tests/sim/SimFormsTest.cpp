@@ -248,6 +248,31 @@ TEST_F(SimFormsTest, ModalFormsRunTheQueuedScriptAndNeverHang) {
   EXPECT_EQ(desktop.windows.GetActiveWindow(), frame->Handle());
 }
 
+TEST_F(SimFormsTest, DialogKeysPressButtonsAndTheByteLimitRefusesInput) {
+  FormDesign design = MakeForm("Env", FormKind::Dialog, "Env");
+  ControlDesign edit = MakeControl("EdKey", ControlKind::EditBox, 1500, 300);
+  edit.maxBytes = 4;
+  ControlDesign ok = MakeControl("BtOK", ControlKind::Button, 600, 300);
+  ok.defaultButton = true;
+  ControlDesign cancel = MakeControl("BtCancel", ControlKind::Button, 600, 300);
+  cancel.cancelButton = true;
+  design.controls = {edit, ok, cancel};
+  std::unique_ptr<Form> dialog = desktop.forms.CreateForm(design, nullptr);
+  std::vector<std::string> pressed;
+  dialog->Get("BtOK").on.Click = [&] { pressed.push_back("ok"); };
+  dialog->Get("BtCancel").on.Click = [&] { pressed.push_back("cancel"); };
+  dialog->Show();
+
+  auto& key = static_cast<SimControl&>(dialog->Get("EdKey"));
+  EXPECT_TRUE(key.HasFocus()) << "showing focuses the first tab stop";
+  key.TypeText("<＜ab");
+  EXPECT_EQ(key.Text(), "<＜a") << "four bytes of the Japanese code page";
+  key.Type(13);
+  key.Type(27);
+  static_cast<SimControl&>(dialog->Get("BtCancel")).Type(13);
+  EXPECT_EQ(pressed, (std::vector<std::string>{"ok", "cancel", "cancel"}));
+}
+
 TEST_F(SimFormsTest, APopupChoiceIsDeliveredByTheNextPump) {
   FormDesign design = MakeForm("Popups", FormKind::Hidden, "");
   design.menus = {{.name = "PmA", .caption = "A", .items = {{.name = "PmAOne", .caption = "One", .items = {}}}},
