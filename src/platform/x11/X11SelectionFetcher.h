@@ -1,0 +1,53 @@
+// Fetching one target of a selection another program owns, INCR transfers included, with every wait bounded.
+#pragma once
+
+#include "platform/x11/X11SelectionAtoms.h"
+#include "platform/x11/X11SelectionData.h"
+#include "platform/x11/X11SelectionLoop.h"
+
+#include "platform/x11/X11Lib.h"
+
+#include <cstddef>
+#include <optional>
+
+namespace relaypad::platform::x11 {
+
+class X11SelectionFetcher {
+ public:
+  enum class Outcome {
+    Done,
+    Refused,   // the owner has no such target
+    Failed,    // the owner did not answer in time, or the selection changed hands meanwhile
+    TooLarge,  // more than the largest size fetched
+  };
+  struct Result {
+    Outcome outcome = Outcome::Failed;
+    SelectionData data;
+  };
+
+  // `xfixesEventBase` lets a fetch notice its owner going away; the selections fetched must be watched with
+  // XFixesSelectSelectionInput.
+  X11SelectionFetcher(X11SelectionLoop& loop, const X11SelectionAtoms& atoms, int xfixesEventBase,
+                      std::size_t maxBytes);
+
+  // Loop thread: asks `owner`, the selection's current owner, for the target and waits for all of it.
+  Result Fetch(Atom selection, Window owner, Atom target);
+
+ private:
+  struct Property {
+    SelectionData data;
+    bool tooLarge = false;
+  };
+  std::optional<Property> TakeProperty(Atom property);
+  bool IsOwnerChange(const XEvent& event, Atom selection, Window owner) const;
+  Result ReadIncrementally(Atom selection, Window owner, Atom property, std::size_t announced,
+                           X11SelectionLoop::Clock::time_point transferDeadline);
+
+  X11SelectionLoop& loop_;
+  const X11SelectionAtoms& atoms_;
+  int xfixesEventBase_;
+  std::size_t maxBytes_;
+  std::size_t nextProperty_ = 0;
+};
+
+}  // namespace relaypad::platform::x11

@@ -1,0 +1,84 @@
+// The clipboard's own X connection and the thread that serves it.
+//
+// Selections RelayPad owns must be served at any moment, also while the main thread waits (for instance inside
+// a toolkit's own synchronous paste from RelayPad's own widgets), so one thread owns this connection and runs
+// every X call on it. Other threads hand it tasks through Call().
+#pragma once
+
+#include "platform/x11/X11Lib.h"
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <thread>
+
+namespace relaypad::platform::x11 {
+
+class X11SelectionLoop {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // What the loop's owner does with the connection, all on the loop's thread.
+  struct Handlers {
+    std::function<void(const XEvent&)> event;  // every event no wait is looking for
+    std::function<void()> idle;                // after events and tasks; only outside a wait, so it may wait
+    std::function<void(Clock::time_point now)> timer;  // at every wake-up: whatever is due
+    std::function<Clock::time_point()> nextTimer;      // when the timer wants to run next
+  };
+
+  // Opens the connection ("" for $DISPLAY) and a window of its own. Throws PlatformError.
+  explicit X11SelectionLoop(std::string_view displayName);
+  ~X11SelectionLoop();
+  X11SelectionLoop(const X11SelectionLoop&) = delete;
+  X11SelectionLoop& operator=(const X11SelectionLoop&) = delete;
+
+  // Before Start() the connection belongs to the constructing thread, afterwards to the loop's thread only.
+  Display* display() const { return display_; }
+  Window window() const { return window_; }
+
+  void Start(Handlers handlers);
+  // Ends the thread after the task it is running; idempotent.
+  void Stop();
+
+  // From another thread: runs the task on the loop's thread and returns its result or throws its exception.
+  template <typename Task>
+  auto Call(Task task) -> decltype(task()) {
+    auto packaged = std::make_shared<std::packaged_task<decltype(task())()>>(std::move(task));
+    auto result = packaged->get_future();
+    Post([packaged] { (*packaged)(); });
+    return result.get();
+  }
+
+  // Loop thread: waits for an event that `wanted` accepts, handing every other event to the handlers meanwhile;
+  // nullopt once the deadline has passed.
+  std::optional<XEvent> WaitForEvent(const std::function<bool(const XEvent&)>& wanted, Clock::time_point deadline);
+  // Loop thread: the event goes to the handlers as if no wait had looked at it.
+  void Dispatch(const XEvent& event);
+  // Loop thread: the X server's current time, for taking a selection as the protocol asks.
+  Time ServerTime();
+
+ private:
+  void Post(std::function<void()> task);
+  void Wake();
+  void Run();
+  bool RunTasks();
+  void DispatchQueued(const std::function<bool(const XEvent&)>* wanted, std::optional<XEvent>& found);
+  void Sleep(Clock::time_point until);
+
+  Display* display_ = nullptr;
+  Window window_ = None;
+  Atom timeProbe_ = None;
+  int wakeFd_ = -1;
+  Handlers handlers_;
+
+  std::mutex mutex_;
+  std::deque<std::function<void()>> tasks_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace relaypad::platform::x11

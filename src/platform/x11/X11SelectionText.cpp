@@ -1,0 +1,56 @@
+#include "platform/x11/X11SelectionText.h"
+
+#include "platform/Utf8.h"
+
+#include <X11/Xutil.h>
+
+namespace relaypad::platform::x11 {
+
+namespace {
+
+std::string Utf8ToLatin1(std::string_view utf8) {
+  std::string latin1;
+  latin1.reserve(utf8.size());
+  for (const char32_t codePoint : DecodeUtf8(utf8))
+    latin1.push_back(codePoint <= 0xFF ? static_cast<char>(codePoint) : '?');
+  return latin1;
+}
+
+std::string Latin1ToUtf8(std::string_view latin1) {
+  std::string utf8;
+  utf8.reserve(latin1.size());
+  for (const char byte : latin1) AppendUtf8(utf8, static_cast<unsigned char>(byte));
+  return utf8;
+}
+
+std::string CompoundTextToUtf8(Display* display, const SelectionData& data) {
+  XTextProperty property{reinterpret_cast<unsigned char*>(const_cast<char*>(data.bytes->data())), data.type, 8,
+                         data.bytes->size()};
+  char** list = nullptr;
+  int count = 0;
+  if (Xutf8TextPropertyToTextList(display, &property, &list, &count) < Success || list == nullptr) return {};
+  std::string utf8;
+  for (int i = 0; i < count; ++i) utf8 += list[i];
+  XFreeStringList(list);
+  return SanitizeUtf8(utf8);
+}
+
+}  // namespace
+
+SelectionContent TextContent(std::string_view utf8, const X11SelectionAtoms& atoms) {
+  const auto shared = std::make_shared<const std::string>(SanitizeUtf8(utf8));
+  const auto latin1 = std::make_shared<const std::string>(Utf8ToLatin1(*shared));
+  return {{atoms.utf8String, {atoms.utf8String, 8, shared}},
+          {atoms.textPlainUtf8, {atoms.textPlainUtf8, 8, shared}},
+          {atoms.text, {atoms.utf8String, 8, shared}},
+          {atoms.string, {atoms.string, 8, latin1}}};
+}
+
+std::string DecodeText(Display* display, const X11SelectionAtoms& atoms, const SelectionData& data) {
+  if (data.format != 8) return {};
+  if (data.type == atoms.string) return Latin1ToUtf8(*data.bytes);
+  if (data.type == atoms.compoundText) return CompoundTextToUtf8(display, data);
+  return SanitizeUtf8(*data.bytes);
+}
+
+}  // namespace relaypad::platform::x11

@@ -1,0 +1,99 @@
+// A CLIPBOARD owner for the tests, for what xclip cannot do: it serves a password manager's secret hint, or it
+// misbehaves in the middle of an INCR transfer.
+//
+//   relaypad_clipboard_owner secret TEXT     serves TEXT with x-kde-passwordManagerHint "secret"
+//   relaypad_clipboard_owner exit-mid-incr   starts an INCR transfer of its text and exits after the first chunk
+//   relaypad_clipboard_owner stall-mid-incr  starts it and then stops answering
+//   relaypad_clipboard_owner silent          owns CLIPBOARD and never answers
+//
+// It prints "owner" once it owns CLIPBOARD and "chunk" once it has sent the first chunk; it exits when it loses
+// CLIPBOARD.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr long kAnnouncedBytes = 4 * 1024 * 1024;
+constexpr int kChunkBytes = 64 * 1024;
+
+void Say(const char* line) {
+  std::puts(line);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  const std::string mode = argv[1];
+  const std::string text = argc > 2 ? argv[2] : "";
+  const bool incr = mode == "exit-mid-incr" || mode == "stall-mid-incr";
+
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return 1;
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+  const Atom targets = XInternAtom(display, "TARGETS", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  const Atom hint = XInternAtom(display, "x-kde-passwordManagerHint", False);
+  const Atom incrType = XInternAtom(display, "INCR", False);
+
+  XSetSelectionOwner(display, clipboard, window, CurrentTime);
+  if (XGetSelectionOwner(display, clipboard) != window) return 1;
+  Say("owner");
+
+  Window incrRequestor = None;
+  Atom incrProperty = None;
+  for (;;) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == SelectionClear) return 0;
+    if (event.type == PropertyNotify && event.xproperty.window == incrRequestor &&
+        event.xproperty.atom == incrProperty && event.xproperty.state == PropertyDelete) {
+      const std::string chunk(kChunkBytes, 'x');
+      XChangeProperty(display, incrRequestor, incrProperty, utf8, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(chunk.data()), kChunkBytes);
+      XSync(display, False);
+      Say("chunk");
+      if (mode == "exit-mid-incr") _exit(0);
+      incrRequestor = None;
+      continue;
+    }
+    if (event.type != SelectionRequest || mode == "silent") continue;
+
+    const XSelectionRequestEvent& request = event.xselectionrequest;
+    Atom property = request.property;
+    if (request.target == targets) {
+      std::vector<Atom> offered{targets, utf8};
+      if (mode == "secret") offered.push_back(hint);
+      XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(offered.data()), static_cast<int>(offered.size()));
+    } else if (request.target == utf8 && incr) {
+      XSelectInput(display, request.requestor, PropertyChangeMask);
+      XChangeProperty(display, request.requestor, property, incrType, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&kAnnouncedBytes), 1);
+      incrRequestor = request.requestor;
+      incrProperty = property;
+    } else if (request.target == utf8 || (request.target == hint && mode == "secret")) {
+      const std::string value = request.target == utf8 ? text : "secret";
+      XChangeProperty(display, request.requestor, property, utf8, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()));
+    } else {
+      property = None;
+    }
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.property = property;
+    reply.xselection.time = request.time;
+    XSendEvent(display, request.requestor, False, NoEventMask, &reply);
+    XFlush(display);
+  }
+}

@@ -1,0 +1,346 @@
+// The X11 clipboard against real X clients (xclip and a small owner of our own) on a private Xvfb.
+// GoogleTest comes before Xlib, whose macros (None, Bool, ...) would rename its names.
+#include <gtest/gtest.h>
+
+#include "platform/x11/X11Clipboard.h"
+
+#include "ChildProcess.h"
+#include "XvfbServer.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace relaypad::platform::x11::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A text of about `bytes` bytes, Japanese and line breaks included, with LF as the desktop writes it.
+std::string LargeDesktopText(std::size_t bytes) {
+  std::string text;
+  text.reserve(bytes + 64);
+  for (int line = 0; text.size() < bytes; ++line)
+    text += "行 " + std::to_string(line) + " of ＲｅｌａｙＰａｄ text\n";
+  return text;
+}
+
+std::string WithCrLf(const std::string& desktopText) {
+  std::string engine;
+  for (const char c : desktopText) {
+    if (c == '\n') engine += '\r';
+    engine += c;
+  }
+  return engine;
+}
+
+class X11ClipboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display_ = PrivateDisplay();
+    if (display_.empty()) GTEST_SKIP() << "Xvfb is not available";
+    if (!ProgramExists("xclip")) GTEST_SKIP() << "xclip is not available";
+    x_ = XOpenDisplay(display_.c_str());
+    ASSERT_NE(x_, nullptr);
+    for (const char* selection : {"clipboard", "primary"})
+      XSetSelectionOwner(x_, Selection(selection), None, CurrentTime);
+    XSync(x_, False);
+    clipboard_ = std::make_unique<X11Clipboard>(display_);
+  }
+
+  void TearDown() override {
+    clipboard_.reset();
+    programs_.clear();
+    if (x_ != nullptr) XCloseDisplay(x_);
+  }
+
+  Atom Selection(const std::string& name) {
+    return name == "primary" ? XA_PRIMARY : XInternAtom(x_, "CLIPBOARD", False);
+  }
+  Window Owner(const std::string& selection) { return XGetSelectionOwner(x_, Selection(selection)); }
+
+  ChildProcess& Start(const std::vector<std::string>& argv, std::string_view input = {}) {
+    programs_.push_back(std::make_unique<ChildProcess>(argv, display_, input));
+    return *programs_.back();
+  }
+
+  // xclip owns the selection with the data, as a copy in another program does.
+  ChildProcess& Copy(std::string_view data, const std::string& selection = "clipboard",
+                     const std::string& target = "") {
+    const Window before = Owner(selection);
+    std::vector<std::string> argv{"xclip", "-quiet", "-selection", selection, "-i"};
+    if (!target.empty()) argv.insert(argv.end(), {"-t", target});
+    ChildProcess& xclip = Start(argv, data);
+    EXPECT_TRUE(Eventually([&] { return Owner(selection) != None && Owner(selection) != before; }));
+    return xclip;
+  }
+
+  // What a paste in another program gets.
+  std::string Paste(const std::string& selection = "clipboard", const std::string& target = "") {
+    std::vector<std::string> argv{"xclip", "-o", "-selection", selection};
+    if (!target.empty()) argv.insert(argv.end(), {"-t", target});
+    ChildProcess xclip(argv, display_);
+    EXPECT_EQ(xclip.Wait(20s), 0);
+    return xclip.Output();
+  }
+
+  bool ReadsEventually(const std::string& expected, std::chrono::milliseconds timeout = 10s) {
+    return Eventually([&] { return clipboard_->Read().text == expected; }, timeout);
+  }
+
+  bool ChangeSignalled() {
+    pollfd change{clipboard_->ChangeFd(), POLLIN, 0};
+    return poll(&change, 1, 0) > 0;
+  }
+
+  std::string CompoundText(const std::string& utf8) {
+    char* list[] = {const_cast<char*>(utf8.c_str())};
+    XTextProperty property{};
+    EXPECT_EQ(Xutf8TextListToTextProperty(x_, list, 1, XCompoundTextStyle, &property), Success);
+    std::string bytes(reinterpret_cast<char*>(property.value), property.nitems);
+    XFree(property.value);
+    return bytes;
+  }
+
+  std::string display_;
+  Display* x_ = nullptr;
+  std::unique_ptr<X11Clipboard> clipboard_;
+  std::vector<std::unique_ptr<ChildProcess>> programs_;
+};
+
+TEST_F(X11ClipboardTest, ReadsTextCopiedElsewhereInEveryTextFormat) {
+  struct Case {
+    const char* name;
+    std::string copied;
+    std::string target;
+    std::string read;
+  };
+  const Case cases[] = {
+      {"ASCII", "plain text", "", "plain text"},
+      {"Japanese with line feeds", "日本語\nﾃｷｽﾄ\n", "", "日本語\r\nﾃｷｽﾄ\r\n"},
+      {"CR LF stays one break", "a\r\nb", "", "a\r\nb"},
+      {"invalid UTF-8", "a\xff\xc0z", "", "a\xEF\xBF\xBD\xEF\xBF\xBDz"},
+      {"Latin-1 STRING", "caf\xe9", "STRING", "caf\xC3\xA9"},
+      {"compound text", CompoundText("漢字 and é"), "COMPOUND_TEXT", "漢字 and é"},
+  };
+  for (const Case& c : cases) {
+    Copy(c.copied, "clipboard", c.target);
+    EXPECT_TRUE(ReadsEventually(c.read)) << c.name;
+    EXPECT_FALSE(clipboard_->Read().secret) << c.name;
+  }
+}
+
+TEST_F(X11ClipboardTest, ReadsEmptyTextWhenTheOwnerOffersNoTextOrGoesAway) {
+  Copy("text first");
+  ASSERT_TRUE(ReadsEventually("text first"));
+  Copy(std::string("\x89PNG\r\n\x1a\n", 8), "clipboard", "image/png");
+  EXPECT_TRUE(ReadsEventually(""));
+
+  ChildProcess& owner = Copy("owner exits");
+  ASSERT_TRUE(ReadsEventually("owner exits"));
+  owner.Kill();
+  EXPECT_TRUE(ReadsEventually(""));
+}
+
+TEST_F(X11ClipboardTest, ReportsAPasswordManagersSecretAsSecret) {
+  ChildProcess& owner = Start({RELAYPAD_CLIPBOARD_OWNER, "secret", "hunter2"});
+  ASSERT_TRUE(Eventually([&] { return owner.Output().find("owner") != std::string::npos; }));
+  ASSERT_TRUE(ReadsEventually("hunter2"));
+  EXPECT_TRUE(clipboard_->Read().secret);
+
+  Copy("no secret");
+  ASSERT_TRUE(ReadsEventually("no secret"));
+  EXPECT_FALSE(clipboard_->Read().secret);
+}
+
+TEST_F(X11ClipboardTest, ServesItsTextToOtherProgramsOnTheClipboardOnly) {
+  clipboard_->SetText("日本語\r\n2行目");
+  EXPECT_EQ(Paste(), "日本語\n2行目");
+  EXPECT_EQ(Paste("clipboard", "text/plain;charset=utf-8"), "日本語\n2行目");
+  EXPECT_EQ(clipboard_->Read().text, "日本語\r\n2行目");
+  EXPECT_EQ(Owner("primary"), static_cast<Window>(None));
+
+  clipboard_->SetText("café ☕");
+  EXPECT_EQ(Paste("clipboard", "STRING"), "caf\xe9 ?");
+  const std::string targets = Paste("clipboard", "TARGETS");
+  for (const char* target : {"TARGETS", "UTF8_STRING", "STRING", "TEXT", "text/plain;charset=utf-8"}) {
+    EXPECT_NE(targets.find(target), std::string::npos) << target;
+  }
+
+  // What RelayPad put there reads back as it was given, lone line feeds included.
+  clipboard_->SetText("lone\nfeed");
+  EXPECT_EQ(clipboard_->Read().text, "lone\nfeed");
+}
+
+TEST_F(X11ClipboardTest, SignalsChangesMadeByOtherProgramsOnly) {
+  EXPECT_FALSE(ChangeSignalled());
+  Copy("news");
+  EXPECT_TRUE(Eventually([&] { return ChangeSignalled(); }));
+  clipboard_->ClearChangeFd();
+  EXPECT_FALSE(ChangeSignalled());
+
+  clipboard_->SetText("mine");
+  EXPECT_EQ(Paste(), "mine");
+  EXPECT_EQ(clipboard_->Read().text, "mine");
+  EXPECT_FALSE(ChangeSignalled());
+}
+
+TEST_F(X11ClipboardTest, PasteKeepsEveryFormatOfBothSelectionsByteForByte) {
+  std::mt19937 random(7);
+  std::string picture(100'000, '\0');
+  for (char& byte : picture) byte = static_cast<char>(random() % 256);
+  Copy(picture, "clipboard", "image/png");
+  Copy("primary text", "primary");
+  ASSERT_TRUE(ReadsEventually(""));
+
+  const auto saved = clipboard_->Save();
+  clipboard_->OfferPasteText("temporary\r\ntext");
+  EXPECT_EQ(Paste("clipboard"), "temporary\ntext");
+  EXPECT_EQ(Paste("primary"), "temporary\ntext");
+  EXPECT_EQ(clipboard_->Read().text, "");
+
+  clipboard_->Restore(*saved);
+  EXPECT_EQ(Paste("clipboard", "image/png"), picture);
+  EXPECT_NE(Paste("clipboard", "TARGETS").find("image/png"), std::string::npos);
+  EXPECT_EQ(Paste("primary"), "primary text");
+  EXPECT_EQ(clipboard_->Read().text, "");
+}
+
+TEST_F(X11ClipboardTest, PasteLeavesTheTextAsItWasWithoutAChange) {
+  Copy("saved テキスト\n");
+  ASSERT_TRUE(ReadsEventually("saved テキスト\r\n"));
+  clipboard_->ClearChangeFd();
+
+  const auto saved = clipboard_->Save();
+  clipboard_->OfferPasteText("temporary");
+  EXPECT_EQ(Paste(), "temporary");
+  EXPECT_EQ(clipboard_->Read().text, "saved テキスト\r\n");
+
+  clipboard_->Restore(*saved);
+  EXPECT_EQ(clipboard_->Read().text, "saved テキスト\r\n");
+  EXPECT_EQ(Paste(), "saved テキスト\n");
+  EXPECT_FALSE(ChangeSignalled());
+}
+
+TEST_F(X11ClipboardTest, PasteLeavesEmptySelectionsEmpty) {
+  const auto saved = clipboard_->Save();
+  clipboard_->OfferPasteText("temporary");
+  EXPECT_EQ(Paste("primary"), "temporary");
+
+  clipboard_->Restore(*saved);
+  EXPECT_EQ(Owner("clipboard"), static_cast<Window>(None));
+  EXPECT_EQ(Owner("primary"), static_cast<Window>(None));
+  EXPECT_EQ(clipboard_->Read().text, "");
+}
+
+TEST_F(X11ClipboardTest, SeesTheReceiversFetchOnEitherSelection) {
+  for (const char* selection : {"clipboard", "primary"}) {
+    clipboard_->OfferPasteText("paste me");
+    ChildProcess receiver({"xclip", "-o", "-selection", selection}, display_);
+    EXPECT_TRUE(clipboard_->WaitForPasteFetch(static_cast<TaskHandle>(receiver.pid()))) << selection;
+    EXPECT_EQ(receiver.Wait(10s), 0);
+    EXPECT_EQ(receiver.Output(), "paste me") << selection;
+  }
+}
+
+TEST_F(X11ClipboardTest, FetchesByOtherProgramsAreNotTheReceivers) {
+  ChildProcess& idle = Start({"sleep", "60"});
+  clipboard_->OfferPasteText("paste me");
+  EXPECT_FALSE(clipboard_->WaitForPasteFetch(static_cast<TaskHandle>(idle.pid())));
+
+  EXPECT_EQ(Paste(), "paste me");
+  EXPECT_FALSE(clipboard_->WaitForPasteFetch(static_cast<TaskHandle>(idle.pid())));
+}
+
+TEST_F(X11ClipboardTest, LargeTextsTravelBothWays) {
+  const std::string large = LargeDesktopText(10 * 1024 * 1024);
+  Copy(large);
+  EXPECT_TRUE(Eventually([&] { return clipboard_->Read().text.size() == WithCrLf(large).size(); }, 20s));
+  EXPECT_TRUE(clipboard_->Read().text == WithCrLf(large));
+
+  const auto saved = clipboard_->Save();
+  clipboard_->OfferPasteText("temporary");
+  clipboard_->Restore(*saved);
+  EXPECT_TRUE(Paste() == large);
+
+  clipboard_->SetText(WithCrLf(large + "set"));
+  EXPECT_TRUE(Paste() == large + "set");
+}
+
+TEST_F(X11ClipboardTest, TextBeyondTheLimitIsTooLarge) {
+  const std::string huge(65 * 1024 * 1024, 'h');
+  EXPECT_THROW(clipboard_->SetText(huge), TextTooLarge);
+  EXPECT_THROW(clipboard_->OfferPasteText(huge), TextTooLarge);
+
+  Copy(huge);
+  EXPECT_TRUE(Eventually(
+      [&] {
+        try {
+          clipboard_->Read();
+          return false;
+        } catch (const TextTooLarge&) {
+          return true;
+        }
+      },
+      20s));
+}
+
+TEST_F(X11ClipboardTest, AnOwnerThatFailsMidTransferReadsAsNoText) {
+  for (const char* mode : {"exit-mid-incr", "stall-mid-incr", "silent"}) {
+    Copy("before");
+    ASSERT_TRUE(ReadsEventually("before")) << mode;
+    ChildProcess& owner = Start({RELAYPAD_CLIPBOARD_OWNER, mode});
+    ASSERT_TRUE(Eventually([&] { return owner.Output().find("owner") != std::string::npos; })) << mode;
+    EXPECT_TRUE(ReadsEventually("", 30s)) << mode;
+    if (std::string(mode) != "silent") {
+      EXPECT_NE(owner.Output().find("chunk"), std::string::npos) << mode;
+    }
+
+    Copy("after");
+    EXPECT_TRUE(ReadsEventually("after")) << mode;
+  }
+}
+
+TEST_F(X11ClipboardTest, ARequestorThatVanishesMidTransferDoesNotStopTheServing) {
+  const std::string large = LargeDesktopText(4 * 1024 * 1024);
+  clipboard_->SetText(WithCrLf(large));
+
+  // A requestor of our own that takes the first chunk and then disconnects.
+  Display* requestor = XOpenDisplay(display_.c_str());
+  ASSERT_NE(requestor, nullptr);
+  const Window window = XCreateSimpleWindow(requestor, DefaultRootWindow(requestor), 0, 0, 1, 1, 0, 0, 0);
+  XSelectInput(requestor, window, PropertyChangeMask);
+  const Atom property = XInternAtom(requestor, "RELAYPAD_TEST", False);
+  XConvertSelection(requestor, XInternAtom(requestor, "CLIPBOARD", False),
+                    XInternAtom(requestor, "UTF8_STRING", False), property, window, CurrentTime);
+  XEvent event;
+  ASSERT_TRUE(Eventually([&] { return XCheckTypedWindowEvent(requestor, window, SelectionNotify, &event); }));
+  const auto take = [&] {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(requestor, window, property, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
+                       &after, &data);
+    XFree(data);
+    return type;
+  };
+  ASSERT_EQ(take(), XInternAtom(requestor, "INCR", False));
+  ASSERT_TRUE(Eventually([&] {
+    return XCheckTypedWindowEvent(requestor, window, PropertyNotify, &event) &&
+           event.xproperty.state == PropertyNewValue;
+  }));
+  take();
+  XCloseDisplay(requestor);
+
+  EXPECT_TRUE(Paste() == large);
+}
+
+}  // namespace
+}  // namespace relaypad::platform::x11::test
