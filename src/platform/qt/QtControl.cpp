@@ -1,0 +1,373 @@
+#include "platform/qt/QtControl.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <algorithm>
+#include <limits>
+
+#include "platform/Twips.h"
+#include "platform/qt/ControlWidgets.h"
+#include "platform/qt/Fonts.h"
+#include "platform/qt/ProgramIcon.h"
+#include "platform/qt/TypedCharacter.h"
+#include "platform/qt/WidgetText.h"
+
+namespace relaypad::platform::qt {
+namespace {
+
+// A list entry's exact engine text; the displayed text is its desktop form.
+constexpr int kEngineTextRole = Qt::UserRole;
+
+// Qt keeps soft line breaks and block ends as their own characters; a widget's text has "\n" for both.
+QString WithNewlines(QString text) {
+  return text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+}
+
+QString PlainTextOf(const QPlainTextEdit& edit) {
+  // Not toPlainText(): that turns no-break spaces into plain ones.
+  QString text;
+  for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next()) {
+    if (block != edit.document()->begin()) text += u'\n';
+    text += block.text();
+  }
+  return WithNewlines(std::move(text));
+}
+
+// Replaces the selection of a single-line field (inserts at the caret when none); the caret ends after it.
+// Like SetText it is the program's own change and passes no input limit.
+void ReplaceFieldSelection(QLineEdit& field, const QString& replacement) {
+  QString text = field.text();
+  const int start = field.hasSelectedText() ? field.selectionStart() : field.cursorPosition();
+  text.replace(start, field.selectedText().size(), replacement);
+  field.setText(text);
+  field.setCursorPosition(start + static_cast<int>(replacement.size()));
+}
+
+bool IsGraphic(ControlKind kind) { return kind == ControlKind::Shape || kind == ControlKind::Line; }
+
+}  // namespace
+
+QtControl::QtControl(Runtime& runtime, const ControlDesign& design, QWidget& parent, QWidget& client, int dpi,
+                     bool inDialog)
+    : runtime_(runtime),
+      name_(design.name),
+      index_(design.index),
+      kind_(design.kind),
+      client_(&client),
+      caption_(design.caption),
+      sorted_(design.sorted) {
+  widget_ = CreateWidget(design, parent, inDialog);
+  if (!design.fontFace.empty() || design.fontPoints > 0) {
+    widget_->setFont(DesignFont(widget_->font(), design.fontFace, design.fontPoints));
+  }
+  if (!design.tabStop && widget_->focusPolicy() != Qt::NoFocus) widget_->setFocusPolicy(Qt::ClickFocus);
+  ShowCaption();
+  Move(TwipsToPixels(design.left, dpi), TwipsToPixels(design.top, dpi), TwipsToPixels(design.width, dpi),
+       TwipsToPixels(design.height, dpi));
+  widget_->setVisible(design.visible);
+  if (IsGraphic(kind_)) widget_->lower();  // drawn beneath the controls, like the shapes of a design
+  widget_->installEventFilter(this);
+}
+
+QtControl::~QtControl() = default;
+
+QWidget* QtControl::CreateWidget(const ControlDesign& design, QWidget& parent, bool inDialog) {
+  switch (design.kind) {
+    case ControlKind::Label: {
+      label_ = new QLabel(&parent);
+      label_->setTextFormat(Qt::PlainText);
+      label_->setWordWrap(true);
+      label_->setAlignment((design.align == Align::Centre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+      return label_;
+    }
+    case ControlKind::EditBox: {
+      lineEdit_ = new QLineEdit(&parent);
+      lineEdit_->setMaxLength(std::numeric_limits<int>::max());
+      if (design.maxBytes > 0) {
+        lineEdit_->setValidator(new Cp932LengthValidator(static_cast<std::size_t>(design.maxBytes), lineEdit_));
+      }
+      return lineEdit_;
+    }
+    case ControlKind::MultiLineEditBox: {
+      textEdit_ = new QPlainTextEdit(&parent);
+      textEdit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+      textEdit_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+      textEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      textEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      textEdit_->setTabChangesFocus(true);
+      return textEdit_;
+    }
+    case ControlKind::ComboBox: {
+      combo_ = new DropDownComboBox(&parent);
+      combo_->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+      combo_->beforePopup = [this] { runtime_.Call(on.DropDown); };
+      return combo_;
+    }
+    case ControlKind::CheckBox: {
+      checkBox_ = new QCheckBox(&parent);
+      connect(checkBox_, &QCheckBox::clicked, this, [this] { runtime_.Call(on.Click); });
+      return checkBox_;
+    }
+    case ControlKind::Button: {
+      button_ = new QPushButton(&parent);
+      // In a dialog the focused button takes Enter, and the default button when no button has the focus.
+      button_->setAutoDefault(inDialog && design.tabStop);
+      button_->setDefault(design.defaultButton);
+      if (!design.tabStop) button_->setFocusPolicy(Qt::NoFocus);
+      connect(button_, &QPushButton::clicked, this, [this] { runtime_.Call(on.Click); });
+      return button_;
+    }
+    case ControlKind::SpinScrollBar: {
+      scrollBar_ = new QScrollBar(Qt::Vertical, &parent);
+      scrollBar_->setSingleStep(1);
+      scrollBar_->setPageStep(1);
+      scrollBar_->setFocusPolicy(design.tabStop ? Qt::StrongFocus : Qt::NoFocus);
+      connect(scrollBar_, &QScrollBar::valueChanged, this, [this] { runtime_.Call(on.Change); });
+      return scrollBar_;
+    }
+    case ControlKind::Strip: {
+      auto* strip = new QWidget(&parent);
+      strip->setAutoFillBackground(true);
+      return strip;
+    }
+    case ControlKind::Icon: {
+      auto* icon = new QLabel(&parent);
+      icon->setPixmap(ProgramIconPixmap());
+      icon->setScaledContents(true);
+      return icon;
+    }
+    case ControlKind::Shape:
+    case ControlKind::Line: {
+      auto* frame = new QFrame(&parent);
+      if (design.kind == ControlKind::Shape) {
+        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+      } else {
+        frame->setFrameStyle((design.height > design.width ? QFrame::VLine : QFrame::HLine) | QFrame::Sunken);
+      }
+      frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+      return frame;
+    }
+  }
+  throw PlatformError("unknown control kind");
+}
+
+void QtControl::MarkDocked() {
+  docked_ = true;
+  widget_->setFixedHeight(widget_->height());
+}
+
+bool QtControl::TakesFocus() const { return widget_->focusPolicy() != Qt::NoFocus; }
+
+void QtControl::SetBuddy(QtControl& buddy) {
+  if (label_ == nullptr) return;
+  label_->setBuddy(&buddy.Widget());
+  hasBuddy_ = true;
+  ShowCaption();
+}
+
+void QtControl::ShowCaption() {
+  const QString caption = ToWidgetText(caption_);
+  if (label_ != nullptr) {
+    // Qt hides the access-key mark only for a label with a buddy; without one it would print the "&".
+    label_->setText(hasBuddy_ ? caption : WithoutMnemonics(caption));
+  } else if (checkBox_ != nullptr) {
+    checkBox_->setText(caption);
+  } else if (button_ != nullptr) {
+    button_->setText(caption);
+  }
+}
+
+std::string QtControl::Text() const {
+  if (lineEdit_ != nullptr) return FromWidgetText(lineEdit_->text());
+  if (textEdit_ != nullptr) return FromWidgetText(PlainTextOf(*textEdit_));
+  if (combo_ != nullptr) return FromWidgetText(combo_->lineEdit()->text());
+  return caption_;
+}
+
+void QtControl::SetText(std::string_view text) {
+  if (lineEdit_ != nullptr || textEdit_ != nullptr || combo_ != nullptr) CheckTextCapacity(text.size());
+  if (lineEdit_ != nullptr) {
+    lineEdit_->setText(ToWidgetText(text));
+  } else if (textEdit_ != nullptr) {
+    textEdit_->setPlainText(ToWidgetText(text));
+  } else if (combo_ != nullptr) {
+    combo_->setEditText(ToWidgetText(text));
+  } else {
+    caption_ = text;
+    ShowCaption();
+  }
+}
+
+std::string QtControl::SelectedText() const {
+  if (lineEdit_ != nullptr) return FromWidgetText(lineEdit_->selectedText());
+  if (textEdit_ != nullptr) return FromWidgetText(WithNewlines(textEdit_->textCursor().selectedText()));
+  if (combo_ != nullptr) return FromWidgetText(combo_->lineEdit()->selectedText());
+  return {};
+}
+
+void QtControl::ReplaceSelection(std::string_view text) {
+  if (lineEdit_ == nullptr && textEdit_ == nullptr && combo_ == nullptr) return;
+  CheckTextCapacity(Text().size() - SelectedText().size() + text.size());
+  const QString replacement = ToWidgetText(text);
+  if (textEdit_ != nullptr) {
+    QTextCursor cursor = textEdit_->textCursor();
+    cursor.insertText(replacement);
+    textEdit_->setTextCursor(cursor);
+  } else {
+    ReplaceFieldSelection(lineEdit_ != nullptr ? *lineEdit_ : *combo_->lineEdit(), replacement);
+  }
+}
+
+int QtControl::ListCount() const { return combo_ != nullptr ? combo_->count() : 0; }
+
+std::string QtControl::ListItem(int index) const {
+  if (combo_ == nullptr || index < 0 || index >= combo_->count()) return {};
+  return combo_->itemData(index, kEngineTextRole).toByteArray().toStdString();
+}
+
+void QtControl::AddItem(std::string_view text, int index) {
+  if (combo_ == nullptr) return;
+  CheckTextCapacity(text.size());
+  const int count = combo_->count();
+  if (index < -1 || index > count) return;
+  const QString shown = ToWidgetText(text);
+  int position = index < 0 ? count : index;
+  if (sorted_) {
+    position = 0;
+    while (position < count && QString::compare(combo_->itemText(position), shown, Qt::CaseInsensitive) <= 0) {
+      ++position;
+    }
+  }
+  KeepFieldAcross([&] {
+    combo_->insertItem(position, shown);
+    combo_->setItemData(position, QByteArray(text.data(), static_cast<qsizetype>(text.size())), kEngineTextRole);
+  });
+}
+
+void QtControl::RemoveItem(int index) {
+  if (combo_ == nullptr || index < 0 || index >= combo_->count()) return;
+  KeepFieldAcross([&] { combo_->removeItem(index); });
+}
+
+void QtControl::ClearList() {
+  if (combo_ == nullptr) return;
+  combo_->clear();
+  combo_->clearEditText();
+}
+
+int QtControl::ListIndex() const {
+  if (combo_ == nullptr) return -1;
+  const int current = combo_->currentIndex();
+  // Typing into the field leaves the entry it showed: then no entry is selected.
+  if (current < 0 || combo_->lineEdit()->text() != combo_->itemText(current)) return -1;
+  return current;
+}
+
+void QtControl::SetListIndex(int index) {
+  if (combo_ == nullptr || index < -1 || index >= combo_->count()) return;
+  combo_->setCurrentIndex(index);
+  combo_->setEditText(index < 0 ? QString() : combo_->itemText(index));
+}
+
+void QtControl::KeepFieldAcross(const std::function<void()>& listChange) {
+  const QString field = combo_->lineEdit()->text();
+  const QPersistentModelIndex selected =
+      ListIndex() >= 0 ? QPersistentModelIndex(combo_->model()->index(combo_->currentIndex(), 0))
+                       : QPersistentModelIndex();
+  listChange();
+  combo_->setCurrentIndex(selected.isValid() ? selected.row() : -1);
+  combo_->setEditText(field);
+}
+
+bool QtControl::Checked() const { return checkBox_ != nullptr && checkBox_->isChecked(); }
+
+void QtControl::SetChecked(bool checked) {
+  if (checkBox_ != nullptr) checkBox_->setChecked(checked);
+}
+
+int QtControl::Value() const { return scrollBar_ != nullptr ? scrollBar_->value() : 0; }
+
+void QtControl::SetValue(int value) {
+  if (scrollBar_ == nullptr) return;
+  scrollBar_->setValue(value);
+  runtime_.RethrowPending();
+}
+
+void QtControl::SetRange(int minimum, int maximum) {
+  if (scrollBar_ == nullptr) return;
+  scrollBar_->setRange(minimum, maximum);
+  runtime_.RethrowPending();
+}
+
+void QtControl::Move(int left, int top, int width, int height) {
+  if (docked_) {
+    widget_->setFixedHeight(height);
+  } else if (combo_ != nullptr) {
+    widget_->setGeometry(left, top, width, combo_->sizeHint().height());
+  } else if (kind_ == ControlKind::Line) {
+    // A line's design has no thickness; the sunken stroke takes two pixels.
+    constexpr int kStroke = 2;
+    widget_->setGeometry(left, top, std::max(width, kStroke), std::max(height, kStroke));
+  } else {
+    widget_->setGeometry(left, top, width, height);
+  }
+  runtime_.RethrowPending();
+}
+
+Rect QtControl::Bounds() const { return ToRect(widget_->geometry()); }
+
+void QtControl::SetVisible(bool visible) {
+  widget_->setVisible(visible);
+  // A docked strip gives its room to the rest at once, not at the next layout pass.
+  if (QWidget* parent = widget_->parentWidget(); parent != nullptr && parent->layout() != nullptr) {
+    parent->layout()->activate();
+  }
+  runtime_.RethrowPending();
+}
+
+bool QtControl::IsVisible() const { return client_ && widget_->isVisibleTo(client_); }
+
+bool QtControl::IsEnabled() const { return widget_->isEnabled(); }
+
+void QtControl::SetFocus() {
+  if (!TakesFocus() || !IsVisible() || !IsEnabled()) return;
+  // Focusing a control activates its window, as the program relies on to come to the front.
+  QWidget* window = widget_->window();
+  if (window->isVisible() && !window->isActiveWindow()) {
+    window->raise();
+    window->activateWindow();
+  }
+  widget_->setFocus(Qt::OtherFocusReason);
+  runtime_.RethrowPending();
+}
+
+bool QtControl::HasFocus() const { return widget_->hasFocus(); }
+
+bool QtControl::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != widget_) return false;
+  if (event->type() == QEvent::FocusIn) {
+    // A menu or list opening and closing takes the focus away and back: the control did not gain it anew.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason) runtime_.Call(on.GotFocus);
+  } else if (event->type() == QEvent::KeyPress && on.KeyPress &&
+             (lineEdit_ != nullptr || textEdit_ != nullptr || combo_ != nullptr)) {
+    if (const std::optional<int> typed = TypedCharacter(*static_cast<QKeyEvent*>(event))) {
+      int ch = *typed;
+      runtime_.Call([&] { on.KeyPress(ch); });
+      return ch == 0;
+    }
+  }
+  return false;
+}
+
+}  // namespace relaypad::platform::qt

@@ -1,0 +1,111 @@
+#include "platform/qt/QtForms.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include "platform/qt/QtForm.h"
+#include "platform/qt/Runtime.h"
+#include "platform/qt/WidgetText.h"
+
+namespace relaypad::platform::qt {
+namespace {
+
+// Bounds one delivery so that a source that is always ready cannot keep PumpEvents from returning.
+constexpr int kMaxDeliveryRounds = 64;
+
+}  // namespace
+
+struct QtForms::Impl {
+  Impl(int& argc, char** argv) {
+    if (QCoreApplication::instance() == nullptr) ownApplication = std::make_unique<QApplication>(argc, argv);
+    // The program decides when it ends: at the frame's unload, or when PumpEvents counts no open form.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    waitBound.setSingleShot(true);
+  }
+
+  // Delivers what is pending; true when there was anything.
+  bool DeliverPending() {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    bool delivered = false;
+    for (int round = 0; round < kMaxDeliveryRounds; ++round) {
+      const bool any = dispatcher->processEvents(QEventLoop::AllEvents);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      if (!any) break;
+      delivered = true;
+    }
+    return delivered;
+  }
+
+  std::unique_ptr<QApplication> ownApplication;
+  Runtime runtime;
+  QObject waker;  // lives in the application's thread: a call queued to it wakes the event loop
+  QTimer waitBound;
+  std::vector<std::unique_ptr<QSocketNotifier>> wakeSources;
+};
+
+QtForms::QtForms(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {}
+
+QtForms::~QtForms() = default;
+
+void QtForms::AddWakeSource(int fd, std::function<void()> onReadable) {
+  auto notifier = std::make_unique<QSocketNotifier>(static_cast<qintptr>(fd), QSocketNotifier::Read);
+  QObject::connect(notifier.get(), &QSocketNotifier::activated, &impl_->waker,
+                   [impl = impl_.get(), onReadable = std::move(onReadable)] { impl->runtime.Call(onReadable); });
+  impl_->wakeSources.push_back(std::move(notifier));
+}
+
+void QtForms::Wake() {
+  // A posted call, not the dispatcher's wakeUp(): only an event delivered ends the wait.
+  QMetaObject::invokeMethod(
+      &impl_->waker, [] {}, Qt::QueuedConnection);
+}
+
+std::unique_ptr<Form> QtForms::CreateForm(const FormDesign& design, Form* parent) {
+  auto* owner = dynamic_cast<QtForm*>(parent);
+  if (parent != nullptr && owner == nullptr)
+    throw PlatformError("a form's parent must come from the same runtime");
+  return std::make_unique<QtForm>(impl_->runtime, design, owner);
+}
+
+int QtForms::PumpEvents(std::chrono::milliseconds wait) {
+  // Any event delivered ends the wait: input, a wake source, a Wake() call or the bound's timer.
+  if (!impl_->DeliverPending() && wait.count() > 0) {
+    impl_->waitBound.start(wait);
+    QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    impl_->waitBound.stop();
+    impl_->DeliverPending();
+  }
+  impl_->runtime.RethrowPending();
+  return impl_->runtime.OpenForms();
+}
+
+void QtForms::MessageBox(std::string_view text) {
+  QMessageBox box(QMessageBox::Warning, QString(), ToWidgetText(text), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.exec();
+  impl_->runtime.RethrowPending();
+}
+
+void QtForms::Beep() { QApplication::beep(); }
+
+int QtForms::Dpi() const { return impl_->runtime.Dpi(); }
+
+int QtForms::MenuLineHeight() const {
+  QMenuBar bar;
+  bar.addMenu(QStringLiteral("X"));
+  return bar.sizeHint().height();
+}
+
+std::vector<Rect> QtForms::Screens() const {
+  std::vector<Rect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(ToRect(screen->geometry()));
+  return screens;
+}
+
+}  // namespace relaypad::platform::qt

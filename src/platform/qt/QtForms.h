@@ -1,0 +1,39 @@
+// The forms runtime on Qt 6 Widgets.
+//
+// Run programs and tests with NO_AT_BRIDGE=1 and DBUS_SESSION_BUS_ADDRESS=disabled: (or under
+// dbus-run-session): Qt would otherwise start accessibility and D-Bus helpers that outlive the program.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/Platform.h"
+
+namespace relaypad::platform::qt {
+
+class QtForms final : public Forms {
+ public:
+  // Uses the application object already running, or starts one with the program's arguments (`argc` must
+  // outlive this object). Forms must be destroyed before it.
+  QtForms(int& argc, char** argv);
+  ~QtForms() override;
+
+  // Once the descriptor is readable, runs onReadable and ends the wait of PumpEvents.
+  void AddWakeSource(int fd, std::function<void()> onReadable);
+  // Ends the wait of PumpEvents early; safe from any thread.
+  void Wake();
+
+  std::unique_ptr<Form> CreateForm(const FormDesign& design, Form* parent) override;
+  int PumpEvents(std::chrono::milliseconds wait) override;
+  void MessageBox(std::string_view text) override;
+  void Beep() override;
+  int Dpi() const override;
+  int MenuLineHeight() const override;
+  std::vector<Rect> Screens() const override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace relaypad::platform::qt

@@ -1,0 +1,40 @@
+// What the forms of one QtForms share: the open-form count, handler errors, window frame sizes.
+#pragma once
+
+#include <QMargins>
+#include <exception>
+#include <functional>
+
+namespace relaypad::platform::qt {
+
+class Runtime {
+ public:
+  Runtime() = default;
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // Runs an event handler. An exception must not cross Qt's event delivery, so the first one is kept for
+  // RethrowPending; later ones while it waits are dropped.
+  void Call(const std::function<void()>& handler);
+  // Throws the kept exception, if any; called where control returns from Qt to the engine.
+  void RethrowPending();
+
+  void FormOpened() { ++openForms_; }
+  void FormClosed() { --openForms_; }
+  int OpenForms() const { return openForms_; }
+
+  // Logical pixels an inch of the primary screen.
+  int Dpi() const;
+
+  // The window manager's frame around the last top-level window shown; the best guess for the next one before
+  // the window manager has framed it.
+  QMargins FrameMargins() const { return frameMargins_; }
+  void NoteFrameMargins(const QMargins& margins) { frameMargins_ = margins; }
+
+ private:
+  std::exception_ptr pending_;
+  int openForms_ = 0;
+  QMargins frameMargins_;
+};
+
+}  // namespace relaypad::platform::qt

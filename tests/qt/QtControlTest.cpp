@@ -1,0 +1,298 @@
+// Controls on Qt widgets: texts and line breaks, key handling, lists, limits, focus.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "TestForms.h"
+#include "platform/qt/WidgetText.h"
+
+namespace relaypad::platform::qt::test {
+namespace {
+
+// A form with the controls that hold text, a labelled field and a spin scroll bar.
+class ControlTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    FormDesign design;
+    design.name = "Work";
+    design.kind = FormKind::Dialog;
+    design.width = Twips(400);
+    design.height = Twips(300);
+    ControlDesign label = MakeControl("StHistory", ControlKind::Label, 5, 5, 200, 14);
+    label.caption = "転送履歴(&R)";
+    design.controls.push_back(label);
+    ControlDesign combo = MakeControl("CoHistory", ControlKind::ComboBox, 5, 22, 200, 20);
+    design.controls.push_back(combo);
+    ControlDesign sorted = MakeControl("CoAppList", ControlKind::ComboBox, 5, 50, 200, 20);
+    sorted.sorted = true;
+    design.controls.push_back(sorted);
+    design.controls.push_back(MakeControl("TxClip", ControlKind::MultiLineEditBox, 5, 80, 200, 100));
+    ControlDesign limited = MakeControl("EdSendTextKey", ControlKind::EditBox, 5, 190, 200, 22);
+    limited.maxBytes = 4;
+    design.controls.push_back(limited);
+    ControlDesign lone = MakeControl("StNote", ControlKind::Label, 220, 5, 100, 14);
+    lone.caption = "A && B (&N)";
+    design.controls.push_back(lone);
+    ControlDesign spin = MakeControl("VsHistoryNo", ControlKind::SpinScrollBar, 220, 30, 16, 22);
+    spin.tabStop = false;
+    design.controls.push_back(spin);
+    form_ = TestForms().CreateForm(design, nullptr);
+    form_->Show();
+    Settle();
+  }
+  void TearDown() override { form_.reset(); }
+
+  Control& Get(std::string_view name) { return form_->Get(name); }
+
+  std::unique_ptr<Form> form_;
+};
+
+TEST_F(ControlTest, LineBreaksAreLfInTheWidgetAndCrLfOutside) {
+  Control& edit = Get("TxClip");
+  auto& widget = dynamic_cast<QPlainTextEdit&>(WidgetOf(edit));
+  edit.SetText("one\r\ntwo\r\n\r\nthree");
+  EXPECT_EQ(widget.toPlainText(), QStringLiteral("one\ntwo\n\nthree"));
+  EXPECT_EQ(edit.Text(), "one\r\ntwo\r\n\r\nthree");
+
+  widget.setPlainText(QStringLiteral("typed\nlines\u00a0kept"));
+  EXPECT_EQ(edit.Text(), "typed\r\nlines\u00a0kept");  // a no-break space stays one
+}
+
+TEST_F(ControlTest, SelectionsSpanLineBreaks) {
+  Control& edit = Get("TxClip");
+  auto& widget = dynamic_cast<QPlainTextEdit&>(WidgetOf(edit));
+  edit.SetText("ab\r\ncd");
+  EXPECT_EQ(edit.SelectedText(), "");
+  QTextCursor cursor = widget.textCursor();
+  cursor.setPosition(1);
+  cursor.setPosition(4, QTextCursor::KeepAnchor);
+  widget.setTextCursor(cursor);
+  EXPECT_EQ(edit.SelectedText(), "b\r\nc");
+
+  edit.ReplaceSelection("X\r\nY");
+  EXPECT_EQ(edit.Text(), "aX\r\nYd");
+  edit.ReplaceSelection("!");  // no selection left: inserted at the caret, after the replacement
+  EXPECT_EQ(edit.Text(), "aX\r\nY!d");
+}
+
+TEST_F(ControlTest, AFieldsSelectionIsReplacedAtTheCaret) {
+  Control& field = Get("CoHistory");
+  field.SetText("hello");
+  auto& line = *dynamic_cast<QComboBox&>(WidgetOf(field)).lineEdit();
+  line.setSelection(1, 3);
+  EXPECT_EQ(field.SelectedText(), "ell");
+  field.ReplaceSelection("ipp");
+  EXPECT_EQ(field.Text(), "hippo");
+  EXPECT_EQ(line.cursorPosition(), 4);
+}
+
+TEST_F(ControlTest, TooLargeTextsAreRefusedAndChangeNothing) {
+  Control& edit = Get("TxClip");
+  edit.SetText("kept");
+  const std::string huge(kTextCapacityBytes + 1, 'x');
+  EXPECT_THROW(edit.SetText(huge), TextTooLarge);
+  EXPECT_EQ(edit.Text(), "kept");
+  EXPECT_THROW(edit.ReplaceSelection(huge), TextTooLarge);
+  EXPECT_EQ(edit.Text(), "kept");
+  Control& combo = Get("CoHistory");
+  EXPECT_THROW(combo.AddItem(huge, -1), TextTooLarge);
+  EXPECT_EQ(combo.ListCount(), 0);
+}
+
+TEST_F(ControlTest, ListEntriesKeepTheirLineBreaksExactly) {
+  Control& combo = Get("CoHistory");
+  combo.AddItem("first\r\nsecond", -1);
+  combo.AddItem("lone\rcarriage return", 0);
+  EXPECT_EQ(combo.ListItem(0), "lone\rcarriage return");
+  EXPECT_EQ(combo.ListItem(1), "first\r\nsecond");
+  EXPECT_EQ(combo.ListItem(2), "");
+  EXPECT_EQ(combo.ListItem(-1), "");
+  combo.SetListIndex(1);
+  EXPECT_EQ(combo.ListIndex(), 1);
+  EXPECT_EQ(combo.Text(), "first\r\nsecond");
+}
+
+TEST_F(ControlTest, ListChangesLeaveTheFieldAlone) {
+  Control& combo = Get("CoHistory");
+  combo.SetText("typed");
+  combo.AddItem("a", -1);
+  EXPECT_EQ(combo.Text(), "typed");
+  EXPECT_EQ(combo.ListIndex(), -1);
+
+  combo.AddItem("b", -1);
+  combo.SetListIndex(1);
+  combo.AddItem("before", 0);
+  EXPECT_EQ(combo.ListIndex(), 2);  // the selected entry moved down with the insertion
+  EXPECT_EQ(combo.Text(), "b");
+
+  combo.RemoveItem(2);
+  EXPECT_EQ(combo.ListIndex(), -1);
+  EXPECT_EQ(combo.Text(), "b");
+  combo.RemoveItem(7);
+  combo.AddItem("ignored", 9);
+  EXPECT_EQ(combo.ListCount(), 2);
+
+  combo.SetListIndex(0);
+  combo.SetText("edited");
+  EXPECT_EQ(combo.ListIndex(), -1);  // the field no longer shows the entry
+
+  combo.ClearList();
+  EXPECT_EQ(combo.ListCount(), 0);
+  EXPECT_EQ(combo.Text(), "");
+}
+
+TEST_F(ControlTest, ASortedListPutsEntriesInTheirPlace) {
+  Control& combo = Get("CoAppList");
+  for (const char* title : {"xterm", "Firefox", "bash", "Editor"}) combo.AddItem(title, 0);
+  std::vector<std::string> entries;
+  for (int i = 0; i < combo.ListCount(); ++i) entries.push_back(combo.ListItem(i));
+  EXPECT_EQ(entries, (std::vector<std::string>{"bash", "Editor", "Firefox", "xterm"}));
+}
+
+TEST_F(ControlTest, TheByteLimitRefusesTypingButNotTheProgram) {
+  Control& edit = Get("EdSendTextKey");
+  QWidget& widget = WidgetOf(edit);
+  QTest::keyClicks(&widget, QStringLiteral("<"));
+  QKeyEvent wide(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("＜"));
+  QCoreApplication::sendEvent(&widget, &wide);
+  EXPECT_EQ(edit.Text(), "<＜");  // three bytes
+  QTest::keyClicks(&widget, QStringLiteral("a"));
+  EXPECT_EQ(edit.Text(), "<＜a");  // four
+  QTest::keyClicks(&widget, QStringLiteral("b"));
+  EXPECT_EQ(edit.Text(), "<＜a");  // a fifth byte is refused
+  QTest::keyClick(&widget, Qt::Key_Backspace);
+  QCoreApplication::sendEvent(&widget, &wide);
+  EXPECT_EQ(edit.Text(), "<＜");  // so is a double-byte character past the limit
+
+  edit.SetText("longer than four");
+  EXPECT_EQ(edit.Text(), "longer than four");
+}
+
+struct KeyCase {
+  const char* name;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  QString text;
+  std::optional<int> expected;  // nullopt: the handler is not called
+};
+
+TEST_F(ControlTest, KeyPressesAreNumberedAsTypedCharacters) {
+  const KeyCase cases[] = {
+      {"letter", Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), 'a'},
+      {"capital", Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"), 'A'},
+      {"Japanese", Qt::Key_unknown, Qt::NoModifier, QStringLiteral("あい"), 0x3042},
+      {"Enter", Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), 13},
+      {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"), 13},
+      {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"), 13},
+      {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, QString(), 10},
+      {"Backspace", Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"), 8},
+      {"Esc", Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"), 27},
+      {"Tab", Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), std::nullopt},
+      {"Alt+letter", Qt::Key_R, Qt::AltModifier, QStringLiteral("r"), std::nullopt},
+      {"Delete", Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"), std::nullopt},
+      {"arrow", Qt::Key_Left, Qt::NoModifier, QString(), std::nullopt},
+  };
+  for (const char* name : {"TxClip", "CoHistory", "EdSendTextKey"}) {
+    Control& control = Get(name);
+    std::optional<int> seen;
+    control.on.KeyPress = [&](int& ch) { seen = ch; };
+    for (const KeyCase& keyCase : cases) {
+      SCOPED_TRACE(std::string(name) + ": " + keyCase.name);
+      seen.reset();
+      QKeyEvent press(QEvent::KeyPress, keyCase.key, keyCase.modifiers, keyCase.text);
+      QCoreApplication::sendEvent(&WidgetOf(control), &press);
+      EXPECT_EQ(seen, keyCase.expected);
+    }
+    control.on.KeyPress = nullptr;
+  }
+}
+
+TEST_F(ControlTest, AHandlerSwallowsACharacterBySettingItToZero) {
+  Control& edit = Get("TxClip");
+  edit.on.KeyPress = [](int& ch) {
+    if (ch == 'x' || ch == 10) ch = 0;
+  };
+  QWidget& widget = WidgetOf(edit);
+  QTest::keyClicks(&widget, QStringLiteral("axb"));
+  QTest::keyClick(&widget, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(edit.Text(), "ab");
+  QTest::keyClick(&widget, Qt::Key_Return);
+  QTest::keyClicks(&widget, QStringLiteral("c"));
+  EXPECT_EQ(edit.Text(), "ab\r\nc");
+
+  Control& field = Get("CoHistory");
+  field.on.KeyPress = [](int& ch) { ch = 0; };
+  QTest::keyClicks(&WidgetOf(field), QStringLiteral("typed"));
+  EXPECT_EQ(field.Text(), "");
+}
+
+TEST_F(ControlTest, ALabelsAccessKeyFocusesTheNextFieldThatTakesTheFocus) {
+  auto& label = dynamic_cast<QLabel&>(WidgetOf(Get("StHistory")));
+  EXPECT_EQ(label.buddy(), &WidgetOf(Get("CoHistory")));
+  EXPECT_EQ(label.text(), QStringLiteral("転送履歴(&R)"));
+  EXPECT_EQ(Get("StHistory").Text(), "転送履歴(&R)");
+
+  // With nothing to focus after it, the label shows its caption without the marks.
+  auto& lone = dynamic_cast<QLabel&>(WidgetOf(Get("StNote")));
+  EXPECT_EQ(lone.buddy(), nullptr);
+  EXPECT_EQ(lone.text(), QStringLiteral("A & B (N)"));
+}
+
+TEST_F(ControlTest, FocusRunsGotFocusOnce) {
+  int got = 0;
+  Control& edit = Get("TxClip");
+  edit.on.GotFocus = [&] { ++got; };
+  edit.SetFocus();
+  Settle();
+  EXPECT_TRUE(edit.HasFocus());
+  EXPECT_EQ(got, 1);
+
+  Control& spin = Get("VsHistoryNo");
+  spin.SetFocus();  // takes no focus: ignored
+  EXPECT_TRUE(edit.HasFocus());
+  Get("StHistory").SetFocus();
+  EXPECT_TRUE(edit.HasFocus());
+}
+
+TEST_F(ControlTest, AScrollBarReportsEveryChangeOfItsValue) {
+  Control& spin = Get("VsHistoryNo");
+  spin.SetRange(1, 32);
+  int changes = 0;
+  spin.on.Change = [&] { ++changes; };
+  spin.SetValue(8);
+  EXPECT_EQ(spin.Value(), 8);
+  spin.SetValue(8);
+  spin.SetValue(99);
+  EXPECT_EQ(spin.Value(), 32);
+  EXPECT_EQ(changes, 2);
+  spin.SetRange(1, 16);  // the value is clamped into the new range: that is a change too
+  EXPECT_EQ(spin.Value(), 16);
+  EXPECT_EQ(changes, 3);
+}
+
+TEST_F(ControlTest, AHandlersExceptionComesOutOfTheCallThatRanIt) {
+  Control& spin = Get("VsHistoryNo");
+  spin.SetRange(1, 32);
+  spin.on.Change = [] { throw TextTooLarge(); };
+  EXPECT_THROW(spin.SetValue(5), TextTooLarge);
+  spin.on.Change = nullptr;
+  EXPECT_NO_THROW(spin.SetValue(6));
+}
+
+TEST_F(ControlTest, AComboBoxKeepsTheHeightTheSystemGivesIt) {
+  Control& combo = Get("CoHistory");
+  const int natural = combo.Bounds().Height();
+  combo.Move(5, 30, 150, 200);
+  EXPECT_EQ(combo.Bounds(), (Rect{5, 30, 155, 30 + natural}));
+}
+
+}  // namespace
+}  // namespace relaypad::platform::qt::test
