@@ -52,18 +52,17 @@ class Typing {
       if (keysym == NoSymbol) continue;
       std::optional<KeyboardKey> key = keyboard_.Find(keysym);
       if (!key) {
-        std::optional<KeyCode> bound = spare_.Find(keysym);
-        if (!bound) {
+        key = spare_.Find(keysym, strokes_[i].shift);
+        if (!key) {
           if (spare_.Capacity() == 0) throw PlatformError("no spare key to type a character with");
           if (spare_.AnyBound()) {
             barrier_.Wait();
             if (!ReceiverActive()) return SendResult::ReceiverLost;
             sinceCheck = 0;
           }
-          spare_.Bind(NextBatch(i));
-          bound = spare_.Find(keysym);
+          spare_.Bind(NextBatch(i), strokes_[i].shift);
+          key = spare_.Find(keysym, strokes_[i].shift);
         }
-        key = KeyboardKey{*bound, false};
       }
       Type(*key, strokes_[i]);
       if (++sinceCheck == kKeysBetweenChecks) {

@@ -16,27 +16,33 @@ SpareKeys::~SpareKeys() {
   ErrorTrap(display_).Failed();
 }
 
-void SpareKeys::Bind(const std::vector<KeySym>& keysyms) {
+void SpareKeys::Bind(const std::vector<KeySym>& keysyms, bool firstAlone) {
   if (!work_) {
     work_.reset(XkbGetMap(display_, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd));
     if (!work_) throw PlatformError("the keyboard map cannot be read (no XKB)");
   }
   const std::vector<KeyCode>& spare = keyboard_.SpareKeycodes();
-  const std::size_t count = std::min(keysyms.size(), spare.size());
   bound_.clear();
-  for (std::size_t i = 0; i < count; ++i) {
-    const KeyCode code = spare[i];
-    KeySym* symbols = XkbResizeKeySyms(work_.get(), code, 1);
+  std::size_t next = 0;
+  std::size_t keys = 0;
+  for (; keys < spare.size() && next < keysyms.size(); ++keys) {
+    const KeyCode code = spare[keys];
+    const bool pair = next + 1 < keysyms.size() && !(firstAlone && next == 0);
+    KeySym* symbols = XkbResizeKeySyms(work_.get(), code, pair ? 2 : 1);
     if (symbols == nullptr) throw PlatformError("a spare key cannot be bound");
-    symbols[0] = keysyms[i];
     XkbSymMapRec& map = work_->map->key_sym_map[code];
-    map.kt_index[0] = XkbOneLevelIndex;
+    map.kt_index[0] = pair ? XkbTwoLevelIndex : XkbOneLevelIndex;
     map.group_info = XkbSetGroupInfo(1, XkbWrapIntoRange, 0);
-    map.width = 1;
-    bound_.emplace(keysyms[i], code);
+    map.width = pair ? 2 : 1;
+    symbols[0] = keysyms[next];
+    bound_.emplace(keysyms[next++], Binding{{code, false}, pair});
+    if (pair) {
+      symbols[1] = keysyms[next];
+      bound_.emplace(keysyms[next++], Binding{{code, true}, true});
+    }
   }
-  if (count == 0) return;
-  const auto [first, last] = std::minmax_element(spare.begin(), spare.begin() + static_cast<long>(count));
+  if (keys == 0) return;
+  const auto [first, last] = std::minmax_element(spare.begin(), spare.begin() + static_cast<long>(keys));
   lowest_ = std::min<int>(lowest_, *first);
   highest_ = std::max<int>(highest_, *last);
   ErrorTrap trap(display_);
@@ -44,9 +50,10 @@ void SpareKeys::Bind(const std::vector<KeySym>& keysyms) {
   if (trap.Failed()) throw PlatformError("the keyboard map cannot be changed");
 }
 
-std::optional<KeyCode> SpareKeys::Find(KeySym keysym) const {
-  if (auto found = bound_.find(keysym); found != bound_.end()) return found->second;
-  return std::nullopt;
+std::optional<KeyboardKey> SpareKeys::Find(KeySym keysym, bool shifted) const {
+  auto found = bound_.find(keysym);
+  if (found == bound_.end() || (shifted && found->second.shared && !found->second.key.shift)) return std::nullopt;
+  return found->second.key;
 }
 
 // The keys between the spare ones go along unchanged: one request covers a contiguous span.

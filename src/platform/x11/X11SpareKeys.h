@@ -1,4 +1,5 @@
-// Keysyms the keyboard lacks, bound to its spare keycodes a batch at a time.
+// Keysyms the keyboard lacks, bound to its spare keycodes a batch at a time: two on each key, the second
+// typed with Shift, so that a text needs half as many keymap changes (each costs a window manager dearly).
 //
 // Each batch is one XKB request that rewrites only the spare keys, and the keyboard is put back exactly once at
 // the end. The core XChangeKeyboardMapping request would do the same in one request too, but it makes the server
@@ -27,12 +28,14 @@ class SpareKeys {
   ~SpareKeys();
 
   // How many keysyms one batch can hold.
-  std::size_t Capacity() const { return keyboard_.SpareKeycodes().size(); }
-  // Replaces the current batch with these keysyms (at most Capacity()). The receiver must have processed every
-  // key typed with the previous batch. Throws PlatformError when the server refuses.
-  void Bind(const std::vector<KeySym>& keysyms);
-  // The key bound to the keysym in the current batch.
-  std::optional<KeyCode> Find(KeySym keysym) const;
+  std::size_t Capacity() const { return 2 * keyboard_.SpareKeycodes().size(); }
+  // Replaces the current batch with these keysyms (at most Capacity()); the first gets a key of its own when
+  // `firstAlone`. The receiver must have processed every key typed with the previous batch. Throws PlatformError
+  // when the server refuses.
+  void Bind(const std::vector<KeySym>& keysyms, bool firstAlone);
+  // The key bound to the keysym in the current batch. With `shifted` (Shift wanted on top), only a key that
+  // types the keysym whatever Shift does.
+  std::optional<KeyboardKey> Find(KeySym keysym, bool shifted) const;
   // Whether a batch was bound since the start.
   bool AnyBound() const { return lowest_ <= highest_; }
 
@@ -46,7 +49,12 @@ class SpareKeys {
   Display* display_;
   const KeyboardMap& keyboard_;
   std::unique_ptr<XkbDescRec, FreeDescription> work_;
-  std::unordered_map<KeySym, KeyCode> bound_;
+  struct Binding {
+    KeyboardKey key;
+    bool shared = false;  // Shift gives the other keysym of the key
+  };
+
+  std::unordered_map<KeySym, Binding> bound_;
   int lowest_ = 256;  // the span of keys changed so far
   int highest_ = -1;
 };

@@ -1,0 +1,155 @@
+// GoogleTest before Xlib, whose None and Bool macros break it.
+#include "DesktopTest.h"
+
+#include "platform/x11/X11KeystrokeSender.h"
+
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/Utf8.h"
+
+namespace relaypad::platform::x11::test {
+namespace {
+
+class KeystrokeSenderTest : public DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    if (IsSkipped()) return;
+    sender_ = std::make_unique<X11KeystrokeSender>(connection(), windows());
+  }
+
+  X11KeystrokeSender& sender() { return *sender_; }
+
+  // Whether the file comes to hold exactly `expected` (it grows as the receiver writes).
+  static bool Receives(const std::string& file, const std::string& expected) {
+    Eventually([&] { return ReadFile(file).size() >= expected.size(); });
+    return ReadFile(file) == expected;
+  }
+
+  std::vector<KeySym> CoreKeymap() {
+    int first = 0;
+    int last = 0;
+    XDisplayKeycodes(desktop().display(), &first, &last);
+    int perKey = 0;
+    KeySym* keysyms =
+        XGetKeyboardMapping(desktop().display(), static_cast<KeyCode>(first), last - first + 1, &perKey);
+    std::vector<KeySym> all(keysyms, keysyms + (last - first + 1) * perKey);
+    XFree(keysyms);
+    return all;
+  }
+
+ private:
+  std::unique_ptr<X11KeystrokeSender> sender_;
+};
+
+// Distinct characters beyond one batch of spare keys, so that keys are rebound while typing.
+std::string ManyKanji(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) AppendUtf8(text, static_cast<char32_t>(0x4E00 + 7 * i));
+  return text;
+}
+
+TEST_F(KeystrokeSenderTest, TypesTextIntoTerminalByteForByte) {
+  struct Case {
+    const char* name;
+    std::string description;
+    std::string typed;
+  };
+  const std::vector<Case> cases{
+      {"ascii with the special characters escaped",
+       "a{+}b{^}c{%}d{~}e{(}f{)}g{{}h{}}i{[}j{]}k !\"#$&'*,-./:;<=>?@\\_`|",
+       "a+b^c%d~e(f)g{h}i[j]k !\"#$&'*,-./:;<=>?@\\_`|"},
+      {"carriage return as Enter", "first\rsecond~third{ENTER}", "first\nsecond\nthird\n"},
+      {"japanese", "あいう漢字", "あいう漢字"},
+      {"half-width katakana", "ｶﾀｶﾅ", "ｶﾀｶﾅ"},
+      {"shift on letters and digits", "+a+1b", "A!b"},
+      {"shift on a character off the keyboard", "+あい+う", "あいう"},
+      {"latin-1 and symbols", "äöü€→", "äöü€→"},
+      {"more distinct characters than spare keys", ManyKanji(100), ManyKanji(100)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = File("typed");
+    Xterm receiver = desktop().StartReceiver("receiver", file);
+    EXPECT_EQ(sender().SendKeys(receiver.window, c.description), SendResult::Delivered);
+    EXPECT_TRUE(Receives(file, c.typed));
+  }
+}
+
+TEST_F(KeystrokeSenderTest, PutsTheKeyboardBackAfterTyping) {
+  const std::vector<KeySym> before = CoreKeymap();
+  const std::string file = File("typed");
+  Xterm receiver = desktop().StartReceiver("receiver", file);
+  ASSERT_EQ(sender().SendKeys(receiver.window, ManyKanji(60)), SendResult::Delivered);
+  EXPECT_EQ(CoreKeymap(), before);
+}
+
+TEST_F(KeystrokeSenderTest, ReleasesHeldModifiersAndPressesThemAgain) {
+  const std::string file = File("typed");
+  Xterm receiver = desktop().StartReceiver("receiver", file);
+  Display* user = desktop().display();
+  const KeyCode control = XKeysymToKeycode(user, XK_Control_L);
+  XTestFakeKeyEvent(user, control, True, CurrentTime);
+  XSync(user, False);
+
+  EXPECT_EQ(sender().SendKeys(receiver.window, "abc"), SendResult::Delivered);
+  EXPECT_TRUE(Receives(file, "abc"));  // with Ctrl held, cat would have been killed
+  std::array<char, 32> keys{};
+  XQueryKeymap(user, keys.data());
+  EXPECT_TRUE((keys[control / 8] >> (control % 8)) & 1);
+  XTestFakeKeyEvent(user, control, False, CurrentTime);
+  XSync(user, False);
+}
+
+TEST_F(KeystrokeSenderTest, TypesLettersAsWrittenUnderCapsLock) {
+  const std::string file = File("typed");
+  Xterm receiver = desktop().StartReceiver("receiver", file);
+  Display* user = desktop().display();
+  XkbLockModifiers(user, XkbUseCoreKbd, LockMask, LockMask);
+  XSync(user, False);
+
+  EXPECT_EQ(sender().SendKeys(receiver.window, "aB1!"), SendResult::Delivered);
+  EXPECT_TRUE(Receives(file, "aB1!"));
+  XkbLockModifiers(user, XkbUseCoreKbd, LockMask, 0);
+  XSync(user, False);
+}
+
+TEST_F(KeystrokeSenderTest, TypesNothingIntoAnotherWindowWhenTheReceiverIsNotActive) {
+  const std::string inactiveFile = File("inactive");
+  const std::string activeFile = File("active");
+  Xterm inactive = desktop().StartReceiver("inactive", inactiveFile);
+  Xterm active = desktop().StartReceiver("active", activeFile);
+
+  EXPECT_EQ(sender().SendKeys(inactive.window, "rm -rf ~"), SendResult::ReceiverLost);
+  // What the active window got first shows that nothing came before it.
+  ASSERT_EQ(sender().SendKeys(active.window, "x"), SendResult::Delivered);
+  EXPECT_TRUE(Receives(activeFile, "x"));
+  EXPECT_EQ(ReadFile(inactiveFile), "");
+}
+
+TEST_F(KeystrokeSenderTest, ReportsAVanishedReceiverAsLost) {
+  Xterm receiver = desktop().StartReceiver("receiver", File("typed"));
+  const Window window = receiver.window;
+  receiver.process->Stop();
+  ASSERT_TRUE(Eventually([&] { return !windows().IsWindow(window); }));
+
+  EXPECT_EQ(sender().SendKeys(window, "abc"), SendResult::ReceiverLost);
+  EXPECT_EQ(sender().SendKeys(0, "abc"), SendResult::ReceiverLost);
+}
+
+TEST_F(KeystrokeSenderTest, RejectsMalformedDescriptions) {
+  Xterm receiver = desktop().StartReceiver("receiver", File("typed"));
+  for (const char* description : {"[", "a]", "{", "(ab", "{NOSUCHKEY}", "\xff"}) {
+    SCOPED_TRACE(description);
+    EXPECT_THROW(sender().SendKeys(receiver.window, description), PlatformError);
+  }
+}
+
+}  // namespace
+}  // namespace relaypad::platform::x11::test

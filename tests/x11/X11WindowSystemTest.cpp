@@ -1,0 +1,221 @@
+// GoogleTest before Xlib, whose None and Bool macros break it.
+#include "DesktopTest.h"
+
+#include "platform/x11/X11WindowSystem.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/x11/X11Properties.h"
+
+namespace relaypad::platform::x11::test {
+namespace {
+
+using WindowSystemTest = DesktopTest;
+
+// Where `window` comes in the list; the list's size when it is missing.
+std::size_t PlaceOf(const std::vector<WindowHandle>& windows, Window window) {
+  return static_cast<std::size_t>(std::find(windows.begin(), windows.end(), window) - windows.begin());
+}
+
+long WmState(Display* display, Window window) {
+  const Atom wmState = XInternAtom(display, "WM_STATE", False);
+  auto state = ReadLongs(display, window, wmState, wmState);
+  return state && !state->empty() ? static_cast<long>((*state)[0]) : -1;
+}
+
+TEST_F(WindowSystemTest, ListsTopLevelWindowsInStackingOrder) {
+  Xterm lower = desktop().StartXterm({"-T", "lower"});
+  Xterm upper = desktop().StartXterm({"-T", "upper"});
+  std::vector<WindowHandle> stacked = windows().TopLevelWindows();
+  EXPECT_LT(PlaceOf(stacked, upper.window), PlaceOf(stacked, lower.window));
+  EXPECT_LT(PlaceOf(stacked, lower.window), stacked.size());
+
+  ASSERT_TRUE(windows().RaiseAndActivate(lower.window));
+  EXPECT_EQ(windows().GetActiveWindow(), lower.window);
+  stacked = windows().TopLevelWindows();
+  EXPECT_LT(PlaceOf(stacked, lower.window), PlaceOf(stacked, upper.window));
+  EXPECT_LT(PlaceOf(stacked, upper.window), stacked.size());
+}
+
+// Some managers keep the stacking list stale or reversed: the window tree's order wins.
+TEST_F(WindowSystemTest, FollowsTheWindowTreeWhereTheStackingListDisagrees) {
+  Xterm lower = desktop().StartXterm({"-T", "lower"});
+  Xterm upper = desktop().StartXterm({"-T", "upper"});
+  Display* display = desktop().display();
+  const Atom stacking = XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False);
+  const std::array<unsigned long, 2> reversed{upper.window, lower.window};  // claims: lower on top
+  XChangeProperty(display, DefaultRootWindow(display), stacking, XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(reversed.data()), 2);
+  XSync(display, False);
+
+  const std::vector<WindowHandle> stacked = windows().TopLevelWindows();
+  EXPECT_LT(PlaceOf(stacked, upper.window), PlaceOf(stacked, lower.window));
+  EXPECT_LT(PlaceOf(stacked, lower.window), stacked.size());
+}
+
+TEST_F(WindowSystemTest, ReadsTitlesInTheirEncodingCutTo255Bytes) {
+  struct Case {
+    const char* name;
+    std::string title;
+    std::string read;
+  };
+  const std::string longAscii(300, 'a');
+  std::string longJapanese;
+  for (int i = 0; i < 150; ++i) longJapanese += "あ";
+  const std::vector<Case> cases{
+      {"ascii", "plain title", "plain title"},
+      {"japanese as compound text", "日本語のタイトル ｶﾀｶﾅ", "日本語のタイトル ｶﾀｶﾅ"},
+      {"latin-1", "Café", "Café"},
+      {"long ascii", longAscii, std::string(255, 'a')},
+      {"long japanese, two bytes a character", longJapanese, longJapanese.substr(0, 127 * 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Xterm xterm = desktop().StartXterm({"-T", c.title});
+    EXPECT_EQ(windows().GetWindowText(xterm.window), c.read);
+  }
+}
+
+TEST_F(WindowSystemTest, PrefersTheUtf8NameAndMendsInvalidBytes) {
+  Display* display = desktop().display();
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 100, 100, 0, 0, 0);
+  XStoreName(display, window, "legacy name");
+  const std::string utf8Name = "名前\xff!";
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                  XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf8Name.data()), static_cast<int>(utf8Name.size()));
+  XSync(display, False);
+
+  EXPECT_EQ(windows().GetWindowText(window), "名前\xEF\xBF\xBD!");
+  XDestroyWindow(display, window);
+  XSync(display, False);
+}
+
+TEST_F(WindowSystemTest, CountsMinimizedWindowsVisibleAndUnmappedOnesNot) {
+  Xterm xterm = desktop().StartXterm({"-T", "shown"});
+  EXPECT_TRUE(windows().IsWindowVisible(xterm.window));
+
+  Display* display = desktop().display();
+  XIconifyWindow(display, xterm.window, DefaultScreen(display));
+  XSync(display, False);
+  ASSERT_TRUE(Eventually([&] { return WmState(display, xterm.window) == IconicState; }));
+  EXPECT_TRUE(windows().IsWindowVisible(xterm.window));
+  EXPECT_LT(PlaceOf(windows().TopLevelWindows(), xterm.window), windows().TopLevelWindows().size());
+
+  XWithdrawWindow(display, xterm.window, DefaultScreen(display));
+  XSync(display, False);
+  ASSERT_TRUE(Eventually([&] { return WmState(display, xterm.window) != IconicState; }));
+  EXPECT_FALSE(windows().IsWindowVisible(xterm.window));
+}
+
+TEST_F(WindowSystemTest, RestoresAndActivatesAMinimizedWindow) {
+  Xterm minimized = desktop().StartXterm({"-T", "minimized"});
+  Xterm other = desktop().StartXterm({"-T", "other"});
+  Display* display = desktop().display();
+  XIconifyWindow(display, minimized.window, DefaultScreen(display));
+  XSync(display, False);
+  ASSERT_TRUE(Eventually([&] { return WmState(display, minimized.window) == IconicState; }));
+
+  EXPECT_TRUE(windows().RaiseAndActivate(minimized.window));
+  EXPECT_EQ(WmState(display, minimized.window), NormalState);
+  EXPECT_EQ(windows().GetActiveWindow(), minimized.window);
+  EXPECT_EQ(windows().TopLevelWindows().front(), minimized.window);
+}
+
+TEST_F(WindowSystemTest, NamesTheProcessOfAWindow) {
+  Xterm xterm = desktop().StartXterm({"-T", "owned"});
+  EXPECT_EQ(windows().GetWindowTask(xterm.window), static_cast<TaskHandle>(xterm.process->pid()));
+  EXPECT_EQ(windows().GetWindowTask(windows().GetDesktopHwnd()), 0u);
+
+  // Without _NET_WM_PID the X server still knows the creating client: this test program.
+  Display* display = desktop().display();
+  const Window bare = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+  XSync(display, False);
+  EXPECT_EQ(windows().GetWindowTask(bare), static_cast<TaskHandle>(getpid()));
+  XDestroyWindow(display, bare);
+  XSync(display, False);
+}
+
+TEST_F(WindowSystemTest, AnswersSafelyForAVanishedWindow) {
+  Xterm xterm = desktop().StartXterm({"-T", "vanishing"});
+  const Window window = xterm.window;
+  EXPECT_TRUE(windows().IsWindow(window));
+  xterm.process->Stop();
+  ASSERT_TRUE(Eventually([&] { return !windows().IsWindow(window); }));
+
+  EXPECT_FALSE(windows().IsWindowVisible(window));
+  EXPECT_EQ(windows().GetWindowText(window), "");
+  EXPECT_EQ(windows().GetWindowTask(window), 0u);
+  EXPECT_FALSE(windows().RaiseAndActivate(window));
+  windows().SetKeepAbove(window, true);
+  EXPECT_EQ(PlaceOf(windows().TopLevelWindows(), window), windows().TopLevelWindows().size());
+  // Handles past the 29 bits of X ids never alias a live window.
+  EXPECT_FALSE(windows().IsWindow((WindowHandle{1} << 32) | windows().GetDesktopHwnd()));
+  EXPECT_FALSE(windows().IsWindow(0));
+}
+
+TEST_F(WindowSystemTest, FindsTheClientUnderAPointAndTheDesktopElsewhere) {
+  Xterm xterm = desktop().StartXterm({"-T", "placed", "-geometry", "40x10+100+100"});
+  Display* display = desktop().display();
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(display, xterm.window, &attributes));
+  int x = 0;
+  int y = 0;
+  Window child = None;
+  XTranslateCoordinates(display, xterm.window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+
+  EXPECT_EQ(windows().WindowFromPoint({x + attributes.width / 2, y + attributes.height / 2}), xterm.window);
+  EXPECT_EQ(windows().WindowFromPoint({x + attributes.width / 2, y - 5}), xterm.window);  // its title bar
+  EXPECT_EQ(windows().WindowFromPoint({1200, 1000}), windows().GetDesktopHwnd());
+}
+
+TEST_F(WindowSystemTest, ReadsTheCursorAndTheKeysAsTheUserMovesAndPresses) {
+  Display* user = desktop().display();
+  XTestFakeMotionEvent(user, DefaultScreen(user), 321, 234, CurrentTime);
+  XSync(user, False);
+  EXPECT_EQ(windows().GetCursorPos(), (Point{321, 234}));
+
+  EXPECT_EQ(windows().GetAsyncKeyState(kVkRightButton), 0);
+  XTestFakeButtonEvent(user, Button3, True, CurrentTime);
+  XTestFakeButtonEvent(user, Button3, False, CurrentTime);
+  XSync(user, False);
+  EXPECT_TRUE(Eventually([&] { return windows().GetAsyncKeyState(kVkRightButton) == kKeyPressedSince; }));
+  EXPECT_EQ(windows().GetAsyncKeyState(kVkRightButton), 0);  // the press is reported once
+
+  XTestFakeButtonEvent(user, Button3, True, CurrentTime);
+  XSync(user, False);
+  EXPECT_TRUE(Eventually([&] { return (windows().GetAsyncKeyState(kVkRightButton) & kKeyDown) != 0; }));
+  XTestFakeButtonEvent(user, Button3, False, CurrentTime);
+
+  const KeyCode shift = XKeysymToKeycode(user, XK_Shift_L);
+  XTestFakeKeyEvent(user, shift, True, CurrentTime);
+  XSync(user, False);
+  EXPECT_EQ(windows().GetAsyncKeyState(kVkShift), kKeyDown);
+  XTestFakeKeyEvent(user, shift, False, CurrentTime);
+  XSync(user, False);
+  EXPECT_EQ(windows().GetAsyncKeyState(kVkShift), 0);
+}
+
+TEST_F(WindowSystemTest, KeepsAWindowAboveWhileAsked) {
+  Xterm xterm = desktop().StartXterm({"-T", "above"});
+  Display* display = desktop().display();
+  const Atom above = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
+  auto isAbove = [&] {
+    auto state = ReadLongs(display, xterm.window, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM);
+    return state && std::find(state->begin(), state->end(), above) != state->end();
+  };
+  windows().SetKeepAbove(xterm.window, true);
+  EXPECT_TRUE(Eventually(isAbove));
+  windows().SetKeepAbove(xterm.window, false);
+  EXPECT_TRUE(Eventually([&] { return !isAbove(); }));
+}
+
+}  // namespace
+}  // namespace relaypad::platform::x11::test
