@@ -39,11 +39,18 @@ class DesktopTest : public ::testing::Test {
   // A file name in the test's own temporary folder.
   std::string File(const std::string& name) const { return folder_ + "/" + name; }
 
- private:
   static inline std::unique_ptr<VirtualDesktop> desktop_;
+
+ private:
   std::unique_ptr<X11Connection> connection_;
   std::unique_ptr<X11WindowSystem> windows_;
   std::string folder_;
+};
+
+// The same without a window manager: X as a bare server shows it.
+class BareDesktopTest : public DesktopTest {
+ protected:
+  static void SetUpTestSuite() { desktop_ = VirtualDesktop::Start(false); }
 };
 
 }  // namespace relaypad::platform::x11::test

@@ -192,24 +192,30 @@ VirtualDesktop::~VirtualDesktop() {
   server_.reset();
 }
 
-Xterm VirtualDesktop::StartXterm(const std::vector<std::string>& arguments) {
-  std::vector<std::string> argv{"xterm", "-u8", "-xrm", "XTerm*allowSendEvents: false"};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  Xterm xterm;
-  xterm.process = std::make_unique<DesktopProcess>(
-      argv, std::vector<std::string>{"DISPLAY=" + displayName_, "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
-  const pid_t pid = xterm.process->pid();
+DesktopClient VirtualDesktop::StartClient(const std::vector<std::string>& argv) {
+  DesktopClient client;
+  // Qt programs would otherwise start a D-Bus session and an accessibility bus that outlive them.
+  client.process = std::make_unique<DesktopProcess>(
+      argv, std::vector<std::string>{"DISPLAY=" + displayName_, "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "NO_AT_BRIDGE=1",
+                                     "DBUS_SESSION_BUS_ADDRESS=disabled:"});
+  const pid_t pid = client.process->pid();
   const bool shown = Eventually([&] {
-    xterm.window = WindowOfProcess(display_, DefaultRootWindow(display_), pid, 0);
-    return xterm.window != None && (!managed_ || ActiveWindow() == xterm.window);
+    client.window = WindowOfProcess(display_, DefaultRootWindow(display_), pid, 0);
+    return client.window != None && (!managed_ || ActiveWindow() == client.window);
   });
-  if (!shown) throw std::runtime_error("xterm did not appear");
-  return xterm;
+  if (!shown) throw std::runtime_error(argv[0] + " did not appear");
+  return client;
 }
 
-Xterm VirtualDesktop::StartReceiver(const std::string& title, const std::string& file) {
+DesktopClient VirtualDesktop::StartXterm(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv{"xterm", "-u8", "-xrm", "XTerm*allowSendEvents: false"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return StartClient(argv);
+}
+
+DesktopClient VirtualDesktop::StartReceiver(const std::string& title, const std::string& file) {
   std::filesystem::remove(file);
-  Xterm xterm = StartXterm({"-T", title, "-e", "sh", "-c", "stty -icanon; exec cat > '" + file + "'"});
+  DesktopClient xterm = StartXterm({"-T", title, "-e", "sh", "-c", "stty -icanon; exec cat > '" + file + "'"});
   if (!Eventually([&] { return std::filesystem::exists(file); })) throw std::runtime_error("cat did not start");
   return xterm;
 }

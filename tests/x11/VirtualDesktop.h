@@ -35,8 +35,8 @@ class DesktopProcess {
   pid_t pid_ = -1;
 };
 
-// An xterm on the desktop and its client window.
-struct Xterm {
+// A program on the desktop and its client window.
+struct DesktopClient {
   std::unique_ptr<DesktopProcess> process;
   Window window = None;
 };
@@ -55,11 +55,13 @@ class VirtualDesktop {
   // A connection of the tests' own, for acting as the user does (XTest) and for looking at windows.
   Display* display() const { return display_; }
 
-  // Starts xterm in a UTF-8 locale with these arguments and returns once its window is mapped (and, under the
-  // window manager, active). Throws std::runtime_error when it does not appear.
-  Xterm StartXterm(const std::vector<std::string>& arguments);
+  // Starts the program in a UTF-8 locale and returns once its window is mapped (and, under the window manager,
+  // active). Throws std::runtime_error when it does not appear.
+  DesktopClient StartClient(const std::vector<std::string>& argv);
+  // An xterm with these arguments.
+  DesktopClient StartXterm(const std::vector<std::string>& arguments);
   // An xterm titled `title` whose input goes byte for byte into `file` (the terminal in non-canonical mode).
-  Xterm StartReceiver(const std::string& title, const std::string& file);
+  DesktopClient StartReceiver(const std::string& title, const std::string& file);
 
   // Asks the window manager to activate the window, as a taskbar does.
   void Activate(Window window);

@@ -24,8 +24,8 @@ TEST_F(ConnectionTest, WakesOnPointerMotionButtonsAndActivation) {
     const char* name;
     std::function<void()> act;
   };
-  Xterm first = desktop().StartXterm({"-T", "first"});
-  Xterm second = desktop().StartXterm({"-T", "second"});
+  DesktopClient first = desktop().StartXterm({"-T", "first"});
+  DesktopClient second = desktop().StartXterm({"-T", "second"});
   const std::vector<Case> cases{
       {"motion", [&] { XTestFakeRelativeMotionEvent(user, 3, 2, CurrentTime); }},
       {"button",

@@ -4,14 +4,17 @@
 #include "platform/x11/X11KeystrokeSender.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
 #include "platform/Utf8.h"
+#include "platform/x11/X11Properties.h"
 
 namespace relaypad::platform::x11::test {
 namespace {
@@ -76,23 +79,37 @@ TEST_F(KeystrokeSenderTest, TypesTextIntoTerminalByteForByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string file = File("typed");
-    Xterm receiver = desktop().StartReceiver("receiver", file);
+    DesktopClient receiver = desktop().StartReceiver("receiver", file);
     EXPECT_EQ(sender().SendKeys(receiver.window, c.description), SendResult::Delivered);
     EXPECT_TRUE(Receives(file, c.typed));
   }
 }
 
+// Qt answers _NET_WM_PING: the barrier between batches is a round trip instead of a settle time.
+TEST_F(KeystrokeSenderTest, TypesIntoAQtFieldThatAnswersPings) {
+  const std::string file = File("typed");
+  DesktopClient receiver = desktop().StartClient({RELAYPAD_QT_RECEIVER, file, "qt receiver"});
+  Display* display = desktop().display();
+  auto protocols = ReadLongs(display, receiver.window, XInternAtom(display, "WM_PROTOCOLS", False), XA_ATOM)
+                       .value_or(std::vector<unsigned long>{});
+  ASSERT_NE(std::find(protocols.begin(), protocols.end(), XInternAtom(display, "_NET_WM_PING", False)),
+            protocols.end());
+  const std::string text = "Qt: " + ManyKanji(100) + "ｶﾀｶﾅ";
+  EXPECT_EQ(sender().SendKeys(receiver.window, text), SendResult::Delivered);
+  EXPECT_TRUE(Receives(file, text));
+}
+
 TEST_F(KeystrokeSenderTest, PutsTheKeyboardBackAfterTyping) {
   const std::vector<KeySym> before = CoreKeymap();
   const std::string file = File("typed");
-  Xterm receiver = desktop().StartReceiver("receiver", file);
+  DesktopClient receiver = desktop().StartReceiver("receiver", file);
   ASSERT_EQ(sender().SendKeys(receiver.window, ManyKanji(60)), SendResult::Delivered);
   EXPECT_EQ(CoreKeymap(), before);
 }
 
 TEST_F(KeystrokeSenderTest, ReleasesHeldModifiersAndPressesThemAgain) {
   const std::string file = File("typed");
-  Xterm receiver = desktop().StartReceiver("receiver", file);
+  DesktopClient receiver = desktop().StartReceiver("receiver", file);
   Display* user = desktop().display();
   const KeyCode control = XKeysymToKeycode(user, XK_Control_L);
   XTestFakeKeyEvent(user, control, True, CurrentTime);
@@ -109,7 +126,7 @@ TEST_F(KeystrokeSenderTest, ReleasesHeldModifiersAndPressesThemAgain) {
 
 TEST_F(KeystrokeSenderTest, TypesLettersAsWrittenUnderCapsLock) {
   const std::string file = File("typed");
-  Xterm receiver = desktop().StartReceiver("receiver", file);
+  DesktopClient receiver = desktop().StartReceiver("receiver", file);
   Display* user = desktop().display();
   XkbLockModifiers(user, XkbUseCoreKbd, LockMask, LockMask);
   XSync(user, False);
@@ -123,8 +140,8 @@ TEST_F(KeystrokeSenderTest, TypesLettersAsWrittenUnderCapsLock) {
 TEST_F(KeystrokeSenderTest, TypesNothingIntoAnotherWindowWhenTheReceiverIsNotActive) {
   const std::string inactiveFile = File("inactive");
   const std::string activeFile = File("active");
-  Xterm inactive = desktop().StartReceiver("inactive", inactiveFile);
-  Xterm active = desktop().StartReceiver("active", activeFile);
+  DesktopClient inactive = desktop().StartReceiver("inactive", inactiveFile);
+  DesktopClient active = desktop().StartReceiver("active", activeFile);
 
   EXPECT_EQ(sender().SendKeys(inactive.window, "rm -rf ~"), SendResult::ReceiverLost);
   // What the active window got first shows that nothing came before it.
@@ -134,7 +151,7 @@ TEST_F(KeystrokeSenderTest, TypesNothingIntoAnotherWindowWhenTheReceiverIsNotAct
 }
 
 TEST_F(KeystrokeSenderTest, ReportsAVanishedReceiverAsLost) {
-  Xterm receiver = desktop().StartReceiver("receiver", File("typed"));
+  DesktopClient receiver = desktop().StartReceiver("receiver", File("typed"));
   const Window window = receiver.window;
   receiver.process->Stop();
   ASSERT_TRUE(Eventually([&] { return !windows().IsWindow(window); }));
@@ -144,7 +161,7 @@ TEST_F(KeystrokeSenderTest, ReportsAVanishedReceiverAsLost) {
 }
 
 TEST_F(KeystrokeSenderTest, RejectsMalformedDescriptions) {
-  Xterm receiver = desktop().StartReceiver("receiver", File("typed"));
+  DesktopClient receiver = desktop().StartReceiver("receiver", File("typed"));
   for (const char* description : {"[", "a]", "{", "(ab", "{NOSUCHKEY}", "\xff"}) {
     SCOPED_TRACE(description);
     EXPECT_THROW(sender().SendKeys(receiver.window, description), PlatformError);

@@ -31,8 +31,8 @@ long WmState(Display* display, Window window) {
 }
 
 TEST_F(WindowSystemTest, ListsTopLevelWindowsInStackingOrder) {
-  Xterm lower = desktop().StartXterm({"-T", "lower"});
-  Xterm upper = desktop().StartXterm({"-T", "upper"});
+  DesktopClient lower = desktop().StartXterm({"-T", "lower"});
+  DesktopClient upper = desktop().StartXterm({"-T", "upper"});
   std::vector<WindowHandle> stacked = windows().TopLevelWindows();
   EXPECT_LT(PlaceOf(stacked, upper.window), PlaceOf(stacked, lower.window));
   EXPECT_LT(PlaceOf(stacked, lower.window), stacked.size());
@@ -46,8 +46,8 @@ TEST_F(WindowSystemTest, ListsTopLevelWindowsInStackingOrder) {
 
 // Some managers keep the stacking list stale or reversed: the window tree's order wins.
 TEST_F(WindowSystemTest, FollowsTheWindowTreeWhereTheStackingListDisagrees) {
-  Xterm lower = desktop().StartXterm({"-T", "lower"});
-  Xterm upper = desktop().StartXterm({"-T", "upper"});
+  DesktopClient lower = desktop().StartXterm({"-T", "lower"});
+  DesktopClient upper = desktop().StartXterm({"-T", "upper"});
   Display* display = desktop().display();
   const Atom stacking = XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False);
   const std::array<unsigned long, 2> reversed{upper.window, lower.window};  // claims: lower on top
@@ -78,7 +78,7 @@ TEST_F(WindowSystemTest, ReadsTitlesInTheirEncodingCutTo255Bytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Xterm xterm = desktop().StartXterm({"-T", c.title});
+    DesktopClient xterm = desktop().StartXterm({"-T", c.title});
     EXPECT_EQ(windows().GetWindowText(xterm.window), c.read);
   }
 }
@@ -99,7 +99,7 @@ TEST_F(WindowSystemTest, PrefersTheUtf8NameAndMendsInvalidBytes) {
 }
 
 TEST_F(WindowSystemTest, CountsMinimizedWindowsVisibleAndUnmappedOnesNot) {
-  Xterm xterm = desktop().StartXterm({"-T", "shown"});
+  DesktopClient xterm = desktop().StartXterm({"-T", "shown"});
   EXPECT_TRUE(windows().IsWindowVisible(xterm.window));
 
   Display* display = desktop().display();
@@ -116,8 +116,8 @@ TEST_F(WindowSystemTest, CountsMinimizedWindowsVisibleAndUnmappedOnesNot) {
 }
 
 TEST_F(WindowSystemTest, RestoresAndActivatesAMinimizedWindow) {
-  Xterm minimized = desktop().StartXterm({"-T", "minimized"});
-  Xterm other = desktop().StartXterm({"-T", "other"});
+  DesktopClient minimized = desktop().StartXterm({"-T", "minimized"});
+  DesktopClient other = desktop().StartXterm({"-T", "other"});
   Display* display = desktop().display();
   XIconifyWindow(display, minimized.window, DefaultScreen(display));
   XSync(display, False);
@@ -130,7 +130,7 @@ TEST_F(WindowSystemTest, RestoresAndActivatesAMinimizedWindow) {
 }
 
 TEST_F(WindowSystemTest, NamesTheProcessOfAWindow) {
-  Xterm xterm = desktop().StartXterm({"-T", "owned"});
+  DesktopClient xterm = desktop().StartXterm({"-T", "owned"});
   EXPECT_EQ(windows().GetWindowTask(xterm.window), static_cast<TaskHandle>(xterm.process->pid()));
   EXPECT_EQ(windows().GetWindowTask(windows().GetDesktopHwnd()), 0u);
 
@@ -144,7 +144,7 @@ TEST_F(WindowSystemTest, NamesTheProcessOfAWindow) {
 }
 
 TEST_F(WindowSystemTest, AnswersSafelyForAVanishedWindow) {
-  Xterm xterm = desktop().StartXterm({"-T", "vanishing"});
+  DesktopClient xterm = desktop().StartXterm({"-T", "vanishing"});
   const Window window = xterm.window;
   EXPECT_TRUE(windows().IsWindow(window));
   xterm.process->Stop();
@@ -162,7 +162,7 @@ TEST_F(WindowSystemTest, AnswersSafelyForAVanishedWindow) {
 }
 
 TEST_F(WindowSystemTest, FindsTheClientUnderAPointAndTheDesktopElsewhere) {
-  Xterm xterm = desktop().StartXterm({"-T", "placed", "-geometry", "40x10+100+100"});
+  DesktopClient xterm = desktop().StartXterm({"-T", "placed", "-geometry", "40x10+100+100"});
   Display* display = desktop().display();
   XWindowAttributes attributes;
   ASSERT_TRUE(XGetWindowAttributes(display, xterm.window, &attributes));
@@ -204,7 +204,7 @@ TEST_F(WindowSystemTest, ReadsTheCursorAndTheKeysAsTheUserMovesAndPresses) {
 }
 
 TEST_F(WindowSystemTest, KeepsAWindowAboveWhileAsked) {
-  Xterm xterm = desktop().StartXterm({"-T", "above"});
+  DesktopClient xterm = desktop().StartXterm({"-T", "above"});
   Display* display = desktop().display();
   const Atom above = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
   auto isAbove = [&] {
@@ -215,6 +215,20 @@ TEST_F(WindowSystemTest, KeepsAWindowAboveWhileAsked) {
   EXPECT_TRUE(Eventually(isAbove));
   windows().SetKeepAbove(xterm.window, false);
   EXPECT_TRUE(Eventually([&] { return !isAbove(); }));
+}
+
+using BareWindowSystemTest = BareDesktopTest;
+
+TEST_F(BareWindowSystemTest, TreatsMappedTopLevelsAsWindowsAndFocusAsActivation) {
+  DesktopClient xterm = desktop().StartXterm({"-T", "unmanaged"});
+  const std::vector<WindowHandle> stacked = windows().TopLevelWindows();
+  ASSERT_LT(PlaceOf(stacked, xterm.window), stacked.size());
+  EXPECT_TRUE(windows().IsWindowVisible(xterm.window));
+  EXPECT_EQ(windows().GetWindowText(xterm.window), "unmanaged");
+  EXPECT_EQ(windows().WindowFromPoint({10, 10}), xterm.window);
+
+  EXPECT_TRUE(windows().RaiseAndActivate(xterm.window));
+  EXPECT_EQ(windows().GetActiveWindow(), xterm.window);
 }
 
 }  // namespace

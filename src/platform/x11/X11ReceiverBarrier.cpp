@@ -19,6 +19,12 @@ constexpr auto kSettleTime = 35ms;
 // A receiver too busy to answer a ping within this is treated as one that does not answer.
 constexpr auto kPingTimeout = 1000ms;
 
+// Stamps count on through the whole run, so that a late reply to an earlier ping is never taken for a new one.
+long NextPingStamp() {
+  static long stamp = 0;
+  return ++stamp;
+}
+
 }  // namespace
 
 ReceiverBarrier::ReceiverBarrier(X11Connection& connection, Window receiver)
@@ -38,7 +44,7 @@ void ReceiverBarrier::Wait() {
     return;
   }
   // The stamp tells our reply from the window manager's pings, which come back the same way.
-  const long stamp = nextStamp_++;
+  const long stamp = NextPingStamp();
   XEvent ping{};
   ping.xclient.type = ClientMessage;
   ping.xclient.window = receiver_;

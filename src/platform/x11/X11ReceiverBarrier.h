@@ -19,7 +19,6 @@ class ReceiverBarrier {
   X11Connection& connection_;
   Window receiver_;
   bool answersPing_ = false;
-  long nextStamp_ = 1;
 };
 
 }  // namespace relaypad::platform::x11
