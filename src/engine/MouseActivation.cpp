@@ -17,13 +17,15 @@ void MouseActivation::TrackMouseActivation() {
   const platform::TaskHandle task = under == windows.GetDesktopHwnd() ? 0 : windows.GetWindowTask(under);
   // Read on every pass, so a press over another program is not taken for one over RelayPad later.
   const bool rightButton = windows.GetAsyncKeyState(platform::kVkRightButton) != 0;
-  const bool overRelayPad = task == state.OwnTaskHandle;
+  // An unknown task (0, the desktop's) never counts as RelayPad's own.
+  auto isOwn = [&state](platform::TaskHandle t) { return t != 0 && t == state.OwnTaskHandle; };
+  const bool overRelayPad = isOwn(task);
 
   if (!overRelayPad) {
     // Only while RelayPad is active: after the user switched between two other programs, handing the
     // activation back would make them take it from each other on every pass.
     if (active == frame && state.LastActiveWindow != active) {
-      if (options.AutoActive && LastCursorTask == state.OwnTaskHandle) {
+      if (options.AutoActive && isOwn(LastCursorTask)) {
         ActivateWindow(engine_, state.LastActiveWindow);
       } else if (state.running && options.AutoDeactive && !(cursor == LastCursorPos)) {
         ActivateWindow(engine_, state.LastActiveWindow);

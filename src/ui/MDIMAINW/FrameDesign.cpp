@@ -19,15 +19,18 @@ constexpr ToolbarButton kButtons[kToolbarButtons] = {
 
 }  // namespace
 
+core::TwipsGeometry FrameDesignGeometry() { return {1020, 1524, 4764, 4572}; }
+
 platform::FormDesign FrameDesign() {
   platform::FormDesign design;
   design.name = "MDIMainWnd";
   design.kind = platform::FormKind::MdiFrame;
   design.caption = "RelayPad";
-  design.left = 1020;
-  design.top = 1524;
-  design.width = 4764;
-  design.height = 4572;
+  const core::TwipsGeometry geometry = FrameDesignGeometry();
+  design.left = geometry.left;
+  design.top = geometry.top;
+  design.width = geometry.width;
+  design.height = geometry.height;
   design.icon = true;
 
   platform::ControlDesign strip;

@@ -44,6 +44,7 @@ void MdiMainWnd::Load() {
   }
 
   const std::string stored = state_.settings.GetString(kWindowSection, kMainPosKey, "");
+  placed_ = Placement{FrameDesignGeometry(), form_->OuterRect()};
   const std::optional<core::TwipsGeometry> position = core::ParseMainPos(stored);
   if (!position) return;
   const int dpi = platform_.forms.Dpi();
@@ -56,6 +57,7 @@ void MdiMainWnd::Load() {
   if (std::any_of(screens.begin(), screens.end(),
                   [&](const platform::Rect& screen) { return Intersects(outer, screen); })) {
     form_->MoveOuter(outer);
+    placed_ = Placement{*position, outer};
   }
 }
 
@@ -65,20 +67,22 @@ void MdiMainWnd::Resize() {
 }
 
 void MdiMainWnd::Unload() {
-  if (form_->State() == platform::WindowState::Normal) {
-    const platform::Rect outer = form_->OuterRect();
-    const int dpi = platform_.forms.Dpi();
-    const core::TwipsGeometry position{
-        platform::PixelsToTwips(outer.left, dpi), platform::PixelsToTwips(outer.top, dpi),
-        platform::PixelsToTwips(outer.Width(), dpi), platform::PixelsToTwips(outer.Height(), dpi)};
-    if (!state_.settings.WriteString(kWindowSection, kMainPosKey, core::FormatMainPos(position))) {
-      settingsNotSaved_ = true;
-    }
+  if (form_->State() == platform::WindowState::Normal &&
+      !state_.settings.WriteString(kWindowSection, kMainPosKey, core::FormatMainPos(StoredPosition()))) {
+    settingsNotSaved_ = true;
   }
   if (settingsNotSaved_) {
     std::fprintf(stderr, "relaypad: the settings could not be saved to %s\n",
                  state_.settings.Path().string().c_str());
   }
+}
+
+core::TwipsGeometry MdiMainWnd::StoredPosition() const {
+  const platform::Rect outer = form_->OuterRect();
+  if (placed_ && placed_->pixels == outer) return placed_->twips;
+  const int dpi = platform_.forms.Dpi();
+  return {platform::PixelsToTwips(outer.left, dpi), platform::PixelsToTwips(outer.top, dpi),
+          platform::PixelsToTwips(outer.Width(), dpi), platform::PixelsToTwips(outer.Height(), dpi)};
 }
 
 void MdiMainWnd::ExitProgram() { form_->Close(); }

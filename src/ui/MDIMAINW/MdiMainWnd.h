@@ -2,8 +2,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "core/AppState.h"
+#include "core/MainPos.h"
 #include "platform/Platform.h"
 #include "ui/MAINWND/MainWnd.h"
 
@@ -30,12 +32,20 @@ class MdiMainWnd {
   void Resize();
   void Unload();
   void ToolbarClick(int index);
+  core::TwipsGeometry StoredPosition() const;
 
   platform::Platform& platform_;
   core::AppState& state_;
   std::unique_ptr<platform::Form> form_;
   MainWnd main_;
   bool settingsNotSaved_ = false;
+  // Where the frame was put at start, in both units: unmoved, it is stored as it was read, not as pixels
+  // converted back.
+  struct Placement {
+    core::TwipsGeometry twips;
+    platform::Rect pixels;
+  };
+  std::optional<Placement> placed_;
 };
 
 }  // namespace relaypad::ui

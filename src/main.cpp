@@ -1,0 +1,34 @@
+// The desktop program: Qt 6 forms on an X11 window system.
+#include <clocale>
+#include <cstdio>
+#include <exception>
+
+#include "platform/Platform.h"
+#include "platform/qt/QtForms.h"
+#include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11KeystrokeSender.h"
+#include "platform/x11/X11WindowSystem.h"
+#include "ui/RelayPad.h"
+
+int main(int argc, char** argv) {
+  using namespace relaypad::platform;
+  // Window titles in compound text decode only under the user's (UTF-8) locale.
+  std::setlocale(LC_ALL, "");
+  try {
+    qt::QtForms forms(argc, argv);
+    x11::X11Connection connection;
+    x11::X11WindowSystem windows(connection);
+    x11::X11KeystrokeSender keys(connection, windows);
+    x11::X11Clipboard clipboard;
+    // Input, window and clipboard changes end the idle loop's wait at once.
+    forms.AddWakeSource(connection.Fd(), [&connection] { connection.ProcessPendingEvents(); });
+    forms.AddWakeSource(clipboard.ChangeFd(), [&clipboard] { clipboard.ClearChangeFd(); });
+    Platform platform{windows, keys, clipboard, forms};
+    relaypad::ui::RunRelayPad(platform);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "relaypad: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
