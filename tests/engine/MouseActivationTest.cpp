@@ -169,6 +169,15 @@ TEST_F(MouseActivationTest, AutoActiveTakesTheTargetWhenTheCursorActivatesRelayP
   EXPECT_EQ(CoAppList().Text(), "editor");
 }
 
+TEST_F(MouseActivationTest, UnknownOwnTaskNeverTakesTheDesktopForRelayPad) {
+  state.OwnTaskHandle = 0;
+  state.options.AutoActive = true;
+  windows.TapKey(platform::kVkRightButton);
+  PassOver(0, {1000, 900});
+  EXPECT_EQ(windows.GetActiveWindow(), editor);
+  EXPECT_TRUE(mainWindow.popups.empty());
+}
+
 TEST_F(MouseActivationTest, RightButtonOverRelayPadAsksForThePopupAtTheCursor) {
   windows.TapKey(platform::kVkRightButton);
   OverRelayPad({123, 234});

@@ -1,0 +1,131 @@
+#include <string>
+#include <vector>
+
+#include "RelayPadFixture.h"
+
+namespace relaypad::ui {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class KeysTest : public RelayPadTest {
+ protected:
+  KeysTest() {
+    WriteSettings("[Option]\nSendByClip=No\nAutoActive=No\nAutoDeactive=No\nTransWnd=No\n");
+    Start();
+    editor = AddTarget();
+    MainForm().ClickMenu("MnStart");
+    Field("TxClip").TypeText("hello");
+  }
+  void ShiftDown() { windows.PressKey(platform::kVkShift); }
+
+  platform::WindowHandle editor = 0;
+};
+
+TEST_F(KeysTest, ShiftEnterInTheEditBoxCopiesToTheWindowAndIsSwallowed) {
+  ShiftDown();
+  Field("TxClip").Type(13);
+  EXPECT_EQ(keys.ReceivedText(editor), "hello");
+  EXPECT_EQ(Field("TxClip").Text(), "hello");
+  EXPECT_EQ(Entries(Field("CoHistory")), Texts{"hello"});
+  EXPECT_TRUE(State().running);
+}
+
+TEST_F(KeysTest, PlainEnterInTheEditBoxBreaksTheLine) {
+  Field("TxClip").Type(13);
+  EXPECT_EQ(Field("TxClip").Text(), "hello\r\n");
+  EXPECT_TRUE(keys.Calls().empty());
+}
+
+TEST_F(KeysTest, ShiftPressedEarlierButReleasedCountsAsUp) {
+  windows.TapKey(platform::kVkShift);
+  Field("TxClip").Type(13);
+  EXPECT_EQ(Field("TxClip").Text(), "hello\r\n");
+  EXPECT_TRUE(keys.Calls().empty());
+}
+
+TEST_F(KeysTest, CtrlEnterInTheEditBoxMovesToTheWindowAndStops) {
+  Field("TxClip").Type(10);
+  EXPECT_EQ(keys.ReceivedText(editor), "hello");
+  EXPECT_EQ(Field("TxClip").Text(), "");
+  EXPECT_EQ(Entries(Field("CoHistory")), Texts{"hello"});
+  EXPECT_FALSE(State().running);
+}
+
+TEST_F(KeysTest, OtherCharactersEditTheEditBox) {
+  ShiftDown();
+  Field("TxClip").TypeText("!");
+  EXPECT_EQ(Field("TxClip").Text(), "hello!");
+  EXPECT_TRUE(keys.Calls().empty());
+}
+
+TEST_F(KeysTest, EnterInTheTransferHistoryReplacesTheEditText) {
+  AddTransferHistory({"recalled"});
+  Field("CoHistory").Type(13);
+  EXPECT_EQ(Field("TxClip").Text(), "recalled");
+  EXPECT_TRUE(Field("TxClip").HasFocus());
+  EXPECT_TRUE(keys.Calls().empty());
+}
+
+TEST_F(KeysTest, ShiftEnterInTheTransferHistoryDeliversItsText) {
+  AddTransferHistory({"recalled"});
+  ShiftDown();
+  Field("CoHistory").Type(13);
+  EXPECT_EQ(keys.ReceivedText(editor), "recalled");
+  EXPECT_EQ(Field("TxClip").Text(), "hello");
+}
+
+TEST_F(KeysTest, EnterInTheClipboardHistoryInsertsAtTheCaret) {
+  AddClipHistory({" world"});
+  Field("TxClip").Select(5, 0);
+  Field("CoClipHistory").Type(13);
+  EXPECT_EQ(Field("TxClip").Text(), "hello world");
+  EXPECT_TRUE(Field("TxClip").HasFocus());
+}
+
+TEST_F(KeysTest, ShiftEnterInTheClipboardHistoryDeliversItsText) {
+  AddClipHistory({"clip"});
+  ShiftDown();
+  Field("CoClipHistory").Type(13);
+  EXPECT_EQ(keys.ReceivedText(editor), "clip");
+}
+
+TEST_F(KeysTest, TypingIntoAHistoryFieldBeepsAndChangesNothing) {
+  AddTransferHistory({"entry"});
+  AddClipHistory({"clip"});
+  for (const char* name : {"CoHistory", "CoClipHistory"}) {
+    SCOPED_TRACE(name);
+    const std::string before = Field(name).Text();
+    const int beeps = forms.BeepCount();
+    Field(name).Type('a');
+    Field(name).Type(8);
+    EXPECT_EQ(Field(name).Text(), before);
+    EXPECT_EQ(forms.BeepCount(), beeps + 2);
+  }
+  EXPECT_EQ(Field("TxClip").Text(), "hello");
+  EXPECT_TRUE(keys.Calls().empty());
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(KeysTest, SendTextKeyTypedIntoTheEditBoxIsJustText) {
+  Field("TxClip").TypeText("<");
+  Pass();
+  EXPECT_EQ(Field("TxClip").Text(), "hello<");
+  EXPECT_TRUE(keys.Calls().empty());
+}
+
+using FocusTest = RelayPadTest;
+
+TEST_F(FocusTest, TheFieldThatLastReceivedTheFocusIsRemembered) {
+  Start();
+  EXPECT_EQ(Main().LastFocusControl(), &Field("TxClip"));
+  for (const char* name : {"CoAppList", "CoHistory", "CoClipHistory", "TxClip"}) {
+    Field(name).Click();
+    EXPECT_EQ(Main().LastFocusControl(), &Field(name)) << name;
+  }
+  Field("CoAppList").DropDown();
+  EXPECT_EQ(Main().LastFocusControl(), &Field("CoAppList"));
+}
+
+}  // namespace
+}  // namespace relaypad::ui

@@ -1,0 +1,185 @@
+#include <ostream>
+#include <string>
+
+#include "RelayPadFixture.h"
+
+namespace relaypad::ui {
+namespace {
+
+using platform::Rect;
+
+class LayoutTest : public RelayPadTest {
+ protected:
+  int Top(const char* name) { return Field(name).Bounds().top; }
+  int W() { return MainForm().ClientWidth(); }
+  int H() { return MainForm().ClientHeight(); }
+  // Resizes the frame so that the main window's client area gets the height.
+  void SetMainClientHeight(int height) {
+    const Rect outer = FrameForm().OuterRect();
+    FrameForm().MoveOuter({outer.left, outer.top, outer.right, outer.bottom - (H() - height)});
+    ASSERT_EQ(H(), height);
+  }
+};
+
+struct GroupsCase {
+  const char* name;
+  bool viewHistory;
+  bool viewClip;
+  int stHistory, coHistory, stClipHistory, coClipHistory, stClip, txClip;  // tops
+};
+
+void PrintTo(const GroupsCase& c, std::ostream* os) { *os << c.name; }
+
+class LayoutGroupsTest : public LayoutTest, public ::testing::WithParamInterface<GroupsCase> {};
+
+TEST_P(LayoutGroupsTest, StacksTheShownGroupsAndPlacesHiddenOnesWhereTheNextBegins) {
+  const GroupsCase& c = GetParam();
+  WriteSettings(std::string("[Option]\nViewHistory=") + (c.viewHistory ? "Yes" : "No") +
+                "\nViewClip=" + (c.viewClip ? "Yes" : "No") + "\n");
+  Start();
+  // F = 9: labels 14 high (13.5 rounds to even), combo boxes 21.
+  EXPECT_EQ(Field("StAppList").Bounds(), (Rect{5, 5, W() - 5, 19}));
+  EXPECT_EQ(Top("CoAppList"), 22);
+  EXPECT_EQ(Top("StHistory"), c.stHistory);
+  EXPECT_EQ(Top("CoHistory"), c.coHistory);
+  EXPECT_EQ(Top("StClipHistory"), c.stClipHistory);
+  EXPECT_EQ(Top("CoClipHistory"), c.coClipHistory);
+  EXPECT_EQ(Top("StClip"), c.stClip);
+  EXPECT_EQ(Field("TxClip").Bounds(), (Rect{5, c.txClip, W() - 5, H() - 7}));
+  for (const char* name : {"StAppList", "CoAppList", "StHistory", "CoHistory", "StClipHistory", "CoClipHistory",
+                           "StClip", "TxClip"}) {
+    EXPECT_EQ(Field(name).Bounds().left, 5) << name;
+    EXPECT_EQ(Field(name).Bounds().Width(), W() - 10) << name;
+  }
+  for (const char* name : {"StAppList", "CoAppList", "StClip", "TxClip"}) EXPECT_TRUE(Field(name).IsVisible());
+  EXPECT_EQ(Field("StHistory").IsVisible(), c.viewHistory);
+  EXPECT_EQ(Field("CoHistory").IsVisible(), c.viewHistory);
+  EXPECT_EQ(Field("StClipHistory").IsVisible(), c.viewClip);
+  EXPECT_EQ(Field("CoClipHistory").IsVisible(), c.viewClip);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutGroupsTest,
+                         ::testing::Values(GroupsCase{"BothShown", true, true, 48, 65, 91, 108, 134, 151},
+                                           GroupsCase{"OnlyViewClipOff", true, false, 48, 65, 91, 108, 91, 108},
+                                           GroupsCase{"OnlyViewHistoryOff", false, true, 48, 65, 48, 65, 91, 108},
+                                           GroupsCase{"BothHidden", false, false, 48, 65, 48, 65, 48, 65}),
+                         [](const ::testing::TestParamInfo<GroupsCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+struct FontCase {
+  double points;
+  int labelHeight;
+};
+
+void PrintTo(const FontCase& c, std::ostream* os) { *os << c.points << " points"; }
+
+class LayoutFontTest : public LayoutTest, public ::testing::WithParamInterface<FontCase> {};
+
+TEST_P(LayoutFontTest, LabelHeightIsOneAndAHalfTimesTheFontSizeRoundedToEven) {
+  Start();
+  MainForm().SetFontPoints(GetParam().points);
+  Main().LayoutMainWnd();
+  const int h = GetParam().labelHeight;
+  EXPECT_EQ(Field("StAppList").Bounds().Height(), h);
+  EXPECT_EQ(Top("CoAppList"), 5 + h + 3);
+  EXPECT_EQ(Top("StHistory"), 5 + h + 3 + 21 + 5);
+  EXPECT_EQ(Field("StClip").Bounds().Height(), h);
+  EXPECT_EQ(Field("TxClip").Bounds().bottom, H() - 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LayoutFontTest,
+                         ::testing::Values(FontCase{8, 12}, FontCase{9, 14}, FontCase{10, 15}, FontCase{11, 16},
+                                           FontCase{12, 18}, FontCase{13, 20}),
+                         [](const ::testing::TestParamInfo<FontCase>& info) {
+                           return std::to_string(static_cast<int>(info.param.points)) + "Points";
+                         });
+
+TEST_F(LayoutTest, LowClientAreaLeavesTheEditBoxOnePixelHigh) {
+  Start();
+  SetMainClientHeight(40);
+  EXPECT_EQ(Field("TxClip").Bounds().Height(), 1);
+  EXPECT_EQ(Top("TxClip"), 151);
+}
+
+TEST_F(LayoutTest, EveryResizeArrangesTheFieldsAgain) {
+  Start();
+  SetMainClientHeight(400);
+  EXPECT_EQ(Field("TxClip").Bounds().Height(), 400 - 158);
+  const Rect outer = FrameForm().OuterRect();
+  FrameForm().MoveOuter({outer.left, outer.top, outer.right + 100, outer.bottom});
+  EXPECT_EQ(Field("TxClip").Bounds().Width(), W() - 10);
+}
+
+TEST_F(LayoutTest, MinimizingKeepsThePositionsAndRestoringArrangesAgain) {
+  Start();
+  const Rect before = Field("TxClip").Bounds();
+  FrameForm().SetState(platform::WindowState::Minimized);
+  EXPECT_EQ(Field("TxClip").Bounds(), before);
+  EXPECT_TRUE(Field("TxClip").IsVisible());
+  // While minimized only the visibility follows the options.
+  Options().ViewHistory = false;
+  Main().LayoutMainWnd();
+  EXPECT_FALSE(Field("CoHistory").IsVisible());
+  EXPECT_EQ(Top("StClip"), 134);
+  Options().ViewHistory = true;
+  FrameForm().SetState(platform::WindowState::Normal);
+  EXPECT_TRUE(Field("CoHistory").IsVisible());
+  EXPECT_EQ(Field("TxClip").Bounds(), before);
+}
+
+TEST_F(LayoutTest, MaximizedFrameArrangesForTheWholeScreen) {
+  Start();
+  FrameForm().SetState(platform::WindowState::Maximized);
+  EXPECT_EQ(W(), 1280 - 8);
+  EXPECT_EQ(Field("TxClip").Bounds(), (Rect{5, 151, W() - 5, H() - 7}));
+}
+
+TEST_F(LayoutTest, HiddenHistoriesStillCollectTexts) {
+  WriteSettings("[Option]\nViewHistory=No\nViewClip=No\n");
+  Start();
+  clipboard.Copy("copied while hidden");
+  Pass();
+  EXPECT_EQ(Entries(Field("CoClipHistory")), std::vector<std::string>{"copied while hidden"});
+  Options().ViewClip = true;
+  Main().LayoutMainWnd();
+  EXPECT_TRUE(Field("CoClipHistory").IsVisible());
+  EXPECT_EQ(Field("CoClipHistory").Text(), "copied while hidden");
+}
+
+TEST_F(LayoutTest, MenuBarAndFieldCaptionsAreTheProgramsOwn) {
+  Start();
+  const std::vector<std::pair<const char*, const char*>> captions = {
+      {"MnEdit", "編集(&E)"},
+      {"MnEditFromHistory", "転送履歴呼び出し(&H)"},
+      {"MnEditFromClip", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ履歴から貼り付け(&B)"},
+      {"MnEditClear", "編集ﾃｷｽﾄｸﾘｱ(&C)"},
+      {"MnEditHistClear", "転送履歴ｸﾘｱ(&I)"},
+      {"MnEditClipHistClear", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの履歴ｸﾘｱ(&O)"},
+      {"MnEditExit", "終了(&X)"},
+      {"MnTrans", "転送(&T)"},
+      {"MnTransMoveApp", "ｳｨﾝﾄﾞｳに移動(&M)"},
+      {"MnTransCopyApp", "～ｺﾋﾟｰ(&C)"},
+      {"MnTransCopyAppHist", "～転送履歴をｺﾋﾟｰ(&H)"},
+      {"MnTransCopyAppClip", "～ｸﾘｯﾌﾟﾎﾞｰﾄﾞ履歴をｺﾋﾟｰ(&B)"},
+      {"MnTransMoveClip", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞに移動(&V)"},
+      {"MnTransCopyClip", "～ｺﾋﾟｰ(&P)"},
+      {"MnTransCopyClipHist", "～転送履歴をｺﾋﾟｰ(&I)"},
+      {"MnTransCopyClipClip", "～ｸﾘｯﾌﾟﾎﾞｰﾄﾞ履歴をｺﾋﾟｰ(&O)"},
+      {"MnStart", "開始!(&S)"},
+      {"MnOption", "ｵﾌﾟｼｮﾝ(&O)"},
+      {"MnOptAct", "動作(&A)..."},
+      {"MnOptView", "表示(&V)..."},
+      {"MnOptEnv", "環境(&E)..."},
+      {"MnHelp", "ﾍﾙﾌﾟ(&H)"},
+      {"MnHelpAbout", "ﾊﾞｰｼﾞｮﾝ情報(&A)"},
+  };
+  for (const auto& [name, caption] : captions) EXPECT_EQ(MainForm().Menu(name).Caption(), caption) << name;
+  EXPECT_EQ(Field("StAppList").Text(), "転送対象ウィンドウ(&W)");
+  EXPECT_EQ(Field("StHistory").Text(), "転送履歴(&R)");
+  EXPECT_EQ(Field("StClipHistory").Text(), "クリップボードの履歴(&B)");
+  EXPECT_EQ(Field("StClip").Text(), "編集テキスト(&X)");
+}
+
+}  // namespace
+}  // namespace relaypad::ui
