@@ -37,6 +37,7 @@ FLAG_KEYS = OPTION_KEYS[:9]
 # Each number printed with a leading blank when non-negative, joined with one blank.
 MAINPOS_FORM = re.compile(r"(?: \d+|-\d+)(?: (?: \d+|-\d+)){3}")
 
+MIN_FIELD_HEIGHT = 8
 POLL_SECONDS = 0.02
 TIMEOUT_SECONDS = 20.0
 
@@ -64,6 +65,20 @@ def wait_until(predicate, what, timeout=TIMEOUT_SECONDS):
         if time.monotonic() >= deadline:
             raise AssertionError(f"timed out after {timeout:g} s waiting for {what}")
         time.sleep(POLL_SECONDS)
+
+
+def poll_for(expected, read, measure=lambda value: value, timeout=5):
+    """Reads until measure(value) equals expected or the time is up; returns the last value read."""
+    seen = []
+
+    def matches():
+        seen.append(read())
+        return measure(seen[-1]) == expected
+    try:
+        wait_until(matches, f"{expected!r}", timeout)
+    except AssertionError:
+        pass
+    return seen[-1]
 
 
 def parse_settings(data, errors="strict"):
@@ -216,20 +231,46 @@ class Desktop:
     def window_type(self, window):
         return set(self.window_property(window, "_NET_WM_WINDOW_TYPE") or [])
 
-    def outer_geometry(self, window):
-        """(left, top, width, height) of the frame in screen pixels; None while it is not framed yet."""
-        extents = self.window_property(window, "_NET_FRAME_EXTENTS")
-        if not extents or len(extents) != 4:
-            return None
+    def client_geometry(self, window):
+        """(left, top, width, height) of the window itself in screen pixels; None when it has gone."""
         try:
             info = self.run("xwininfo", "-id", str(window))
         except RuntimeError:
             return None
         fields = dict(re.findall(r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s+(-?\d+)",
                                  info, re.MULTILINE))
+        return tuple(int(fields[name]) for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
+                                                     "Height"))
+
+    def outer_geometry(self, window):
+        """(left, top, width, height) of the frame in screen pixels; None while it is not framed yet."""
+        extents = self.window_property(window, "_NET_FRAME_EXTENTS")
+        client = self.client_geometry(window) if extents and len(extents) == 4 else None
+        if client is None:
+            return None
         left, right, top, bottom = extents
-        return (int(fields["Absolute upper-left X"]) - left, int(fields["Absolute upper-left Y"]) - top,
-                int(fields["Width"]) + left + right, int(fields["Height"]) + top + bottom)
+        return client[0] - left, client[1] - top, client[2] + left + right, client[3] + top + bottom
+
+    def white_bands(self, window):
+        """The white stretches (top, height) down the middle of the window, in window pixels.
+
+        The window and its labels are grey and the edit fields white, so each band is one shown field."""
+        left, top, width, height = self.client_geometry(window) or (0, 0, 0, 0)
+        if height <= 0:
+            return []
+        pixels = subprocess.run(["import", "-window", "root", "-crop", f"1x{height}+{left + width // 2}+{top}",
+                                 "-depth", "8", "rgb:-"], env=self.environment(), stdin=subprocess.DEVNULL,
+                                capture_output=True, timeout=TIMEOUT_SECONDS).stdout
+        white = [pixels[row * 3:row * 3 + 3] == b"\xff\xff\xff" for row in range(len(pixels) // 3)] + [False]
+        bands, start = [], None
+        for row, is_white in enumerate(white):
+            if is_white and start is None:
+                start = row
+            elif not is_white and start is not None:
+                if row - start >= MIN_FIELD_HEIGHT:
+                    bands.append((start, row - start))
+                start = None
+        return bands
 
     def framed_client(self, pid, title_prefix):
         """The managed window of the process whose title starts with title_prefix, once it is framed."""
@@ -316,16 +357,11 @@ class RelayPad:
 
     def wait_for_outer_geometry(self, expected):
         """Polls until the frame has the expected outer geometry; returns the last one seen."""
-        seen = []
+        return poll_for(tuple(expected), self.outer_geometry)
 
-        def matches():
-            seen.append(self.outer_geometry())
-            return seen[-1] == tuple(expected)
-        try:
-            wait_until(matches, f"outer geometry {tuple(expected)}", timeout=5)
-        except AssertionError:
-            pass
-        return seen[-1]
+    def wait_for_fields(self, count):
+        """Polls until the window shows count fields (white bands); returns the last bands seen."""
+        return poll_for(count, lambda: self.desktop.white_bands(self.frame()), measure=len)
 
     def wait_until_active(self):
         wait_until(lambda: self.desktop.active_window() == self.frame(), "RelayPad's frame to be active")
@@ -393,8 +429,8 @@ class RelayPadTestCase(unittest.TestCase):
         self._programs = []
 
     def start_relaypad(self, command_prefix=(), **env_overrides):
-        env = self.desktop.environment(HOME=self.home, XDG_CONFIG_HOME=self.config_home,
-                                       XDG_RUNTIME_DIR=self.runtime_dir, **env_overrides)
+        env = self.desktop.environment(**{"HOME": self.home, "XDG_CONFIG_HOME": self.config_home,
+                                          "XDG_RUNTIME_DIR": self.runtime_dir, **env_overrides})
         log_dir = tempfile.mkdtemp(dir=self.scratch, prefix="run-")
         program = RelayPad(self.desktop, env, log_dir, command_prefix)
         self._programs.append(program)
@@ -474,6 +510,8 @@ def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     relaypad_binary = os.path.abspath(sys.argv[1])
+    if not os.access(relaypad_binary, os.X_OK):
+        sys.exit(f"no program at {relaypad_binary}")
     rest = sys.argv[2:]
     if rest and not rest[0].startswith("-"):
         failure_dir = os.path.abspath(rest.pop(0))

@@ -44,6 +44,26 @@ class SettingsFileTest(harness.RelayPadTestCase):
         self.assertEqual(sections.get("Other"), {"Kept": "as it was"})
         self.assertIn(b"; kept by hand", self.read_settings_bytes())
 
+    def test_view_options_decide_the_toolbar_and_the_fields_shown(self):
+        cases = [
+            # ([Option] lines, fields shown, toolbar shown)
+            ("", 4, True),
+            ("ViewToolBar=No\n", 4, False),
+            ("ViewHistory=No\n", 3, True),
+            ("ViewClip=No\n", 3, True),
+            ("ViewToolBar=No\nViewHistory=No\nViewClip=No\n", 2, False),
+        ]
+        first_field_top = {}  # by toolbar shown: the toolbar pushes the fields down
+        for lines, fields, toolbar in cases:
+            with self.subTest(options=lines):
+                app = self.start_with("[Option]\n" + lines)
+                bands = app.wait_for_fields(fields)
+                self.assertEqual(len(bands), fields, f"fields shown (white bands {bands})")
+                first_field_top.setdefault(toolbar, set()).add(bands[0][0])
+                app.kill()
+        self.assertEqual([len(tops) for tops in first_field_top.values()], [1, 1], first_field_top)
+        self.assertGreater(min(first_field_top[True]), max(first_field_top[False]) + 20, "toolbar height")
+
     def test_mainpos_is_restored_whatever_its_spacing_and_sign(self):
         cases = {
             " 1500  1500  6000  5000": (100, 100, 400, 333),  # as the program writes it

@@ -16,6 +16,8 @@ class StartupShutdownTest(harness.RelayPadTestCase):
         self.assertEqual(app.title(), "RelayPad - [停止中]")
         # 1020, 1524, 4764, 4572 twips.
         self.assertOuterGeometry(app, (68, 102, 318, 305))
+        # The target list, both histories and the edit text.
+        self.assertEqual(len(app.wait_for_fields(4)), 4, "fields shown")
         self.assertFalse(os.path.exists(self.settings_path), "the settings file is written at exit only")
 
     def test_shutdown_writes_every_option_and_the_frame_position(self):
