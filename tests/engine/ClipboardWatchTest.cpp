@@ -257,6 +257,18 @@ TEST_F(ClipboardWatchTest, ReadFailureIsReportedOncePerRunOfFailures) {
   EXPECT_EQ(Messages(), (Texts{std::string(kClipboardFailed), std::string(kTextTooLarge)}));
 }
 
+TEST_F(ClipboardWatchTest, HistoryRefusingTheTextIsReportedOnceAndTheEditBoxStillGetsIt) {
+  state.running = true;
+  CoClipHistory().SetCapacity(4);
+  CopyInEditor("too long for the list");
+  watch.PollClipboard();
+  EXPECT_EQ(Messages(), Texts{std::string(kTextTooLarge)});
+  EXPECT_EQ(CoClipHistory().ListCount(), 0);
+  EXPECT_EQ(TxClip().Text(), "too long for the list");
+  EXPECT_EQ(state.LastClipText, "too long for the list");
+  EXPECT_FALSE(watch.ClipErrorShown());
+}
+
 TEST_F(ClipboardWatchTest, FullEditBoxIsReportedOnceAndAgainAfterAFittingText) {
   state.running = true;
   TxClip().SetCapacity(8);

@@ -321,6 +321,24 @@ TEST_F(CommandsTest, ClearCommands) {
   EXPECT_EQ(Field("CoClipHistory").Text(), "X");
 }
 
+TEST_F(CommandsTest, TransferRequestThroughTheClipboardDeliversAndStops) {
+  clipboard.Copy("earlier");
+  Pass();
+  Command("MnStart");
+  EditText("hello");
+  windows.Activate(editor);
+  Pass();
+  clipboard.Copy("＜");
+  Pass();
+  EXPECT_EQ(keys.ReceivedText(editor), "hello");
+  EXPECT_EQ(Field("TxClip").Text(), "");
+  EXPECT_EQ(Entries(Field("CoHistory")), Texts{"hello"});
+  EXPECT_EQ(MainForm().Menu("MnStart").Caption(), "開始!(&S)");
+  EXPECT_EQ(FrameForm().DisplayedTitle(), "RelayPad - [停止中]");
+  Pass();
+  EXPECT_EQ(Entries(Field("CoClipHistory")), (Texts{"", "earlier"}));
+}
+
 TEST_F(CommandsTest, OpeningTheTargetListRefillsItAndKeepsTheSelectedIndex) {
   AddWindow("b-window");
   Field("CoAppList").DropDown();  // RelayPad - [停止中], b-window, editor

@@ -127,5 +127,24 @@ TEST_F(FocusTest, TheFieldThatLastReceivedTheFocusIsRemembered) {
   EXPECT_EQ(Main().LastFocusControl(), &Field("CoAppList"));
 }
 
+TEST_F(FocusTest, CursorEnteringRelayPadFocusesTheEditBoxAndTakesTheTarget) {
+  Start();
+  const platform::WindowHandle editor = windows.AddWindow({.title = "editor"});
+  windows.Activate(editor);
+  Field("CoAppList").SetFocus();
+  windows.Activate(editor);
+  windows.MoveCursor({1000, 900});
+  Pass();
+  windows.MoveCursor({150, 200}, FrameHandle());
+  Pass();
+  EXPECT_EQ(windows.GetActiveWindow(), FrameHandle());
+  EXPECT_TRUE(Field("TxClip").HasFocus());
+  EXPECT_EQ(Main().LastFocusControl(), &Field("TxClip"));
+  EXPECT_EQ(Field("CoAppList").Text(), "editor");
+  windows.MoveCursor({1000, 900});
+  Pass();
+  EXPECT_EQ(windows.GetActiveWindow(), editor);
+}
+
 }  // namespace
 }  // namespace relaypad::ui
