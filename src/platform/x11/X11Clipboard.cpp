@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace relaypad::platform::x11 {
 
@@ -18,10 +19,11 @@ namespace {
 
 using Clock = X11SelectionLoop::Clock;
 using Outcome = X11SelectionFetcher::Outcome;
+using OwnerThread = X11SelectionFetcher::OwnerThread;
 
 constexpr std::size_t kMaxTextBytes = 64 * 1024 * 1024;
-// Longer than the fetcher's own bounds for one text; a wait beyond it answers with the text known before.
-constexpr auto kReadWait = std::chrono::seconds(15);
+// Longer than the fetcher's own bounds for one text; a wait beyond it answers with no text.
+constexpr auto kFirstReadWait = std::chrono::seconds(15);
 // Clipboard watchers fetch as well as the receiver, and a receiver may ask more than once (TARGETS, then text).
 constexpr auto kPasteQuietPeriod = std::chrono::milliseconds(60);
 constexpr auto kPasteFetchBound = std::chrono::milliseconds(1500);
@@ -35,13 +37,19 @@ int XFixesEventBase(Display* display) {
   return eventBase;
 }
 
+const SelectionData* Find(const SelectionContent& content, Atom target) {
+  const auto item =
+      std::find_if(content.begin(), content.end(), [&](const auto& entry) { return entry.first == target; });
+  return item != content.end() ? &item->second : nullptr;
+}
+
 }  // namespace
 
 class X11Clipboard::Snapshot : public ClipboardSnapshot {
  public:
   std::shared_ptr<const SelectionContent> clipboard;  // nullptr: the selection had no owner
   std::shared_ptr<const SelectionContent> primary;
-  State state;  // what Read() reported for it
+  State state;  // what Read() reported meanwhile
 };
 
 X11Clipboard::X11Clipboard(std::string_view displayName)
@@ -52,14 +60,14 @@ X11Clipboard::X11Clipboard(std::string_view displayName)
       server_(
           loop_, atoms_,
           [this](Window requestor, const SelectionContent& content, Atom target,
-                 X11SelectionServer::Delivery delivery) { OnDelivered(requestor, content, target, delivery); }) {
+                 X11SelectionServer::Delivery delivery) { OnDelivered(requestor, content, target, delivery); }),
+      watches_{{atoms_.clipboard, {}}, {atoms_.primary, {}}} {
   changeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (changeFd_ < 0) throw PlatformError("clipboard: cannot create a change descriptor");
-  // PRIMARY is watched too, so that a fetch from it notices its owner going away.
   constexpr unsigned long kOwnerChanges = XFixesSetSelectionOwnerNotifyMask |
                                           XFixesSelectionWindowDestroyNotifyMask |
                                           XFixesSelectionClientCloseNotifyMask;
-  for (const Atom selection : {atoms_.clipboard, atoms_.primary}) {
+  for (const auto& [selection, watch] : watches_) {
     XFixesSelectSelectionInput(loop_.display(), loop_.window(), selection, kOwnerChanges);
   }
   loop_.Start({
@@ -77,7 +85,7 @@ X11Clipboard::~X11Clipboard() {
 
 ClipboardText X11Clipboard::Read() {
   std::unique_lock lock(mutex_);
-  changed_.wait_for(lock, kReadWait, [this] { return !refreshPending_; });
+  changed_.wait_for(lock, kFirstReadWait, [this] { return primed_; });
   if (state_.tooLarge) throw TextTooLarge();
   return state_.text;
 }
@@ -88,12 +96,14 @@ void X11Clipboard::SetText(std::string_view text) {
     if (!server_.Own(atoms_.clipboard, std::move(content), loop_.ServerTime())) {
       throw PlatformError("clipboard: cannot take the clipboard");
     }
-    SetOwnState({ClipboardText{std::string(text), false}, false});
+    Publish({ClipboardText{std::string(text), false}, false}, false);
   });
 }
 
 std::unique_ptr<ClipboardSnapshot> X11Clipboard::Save() {
   return loop_.Call([this] {
+    // A change made elsewhere just before is taken in first, so that the text Restore() brings back as seen
+    // is that of the content saved.
     RefreshIfWanted();
     auto snapshot = std::make_unique<Snapshot>();
     snapshot->clipboard = SaveSelection(atoms_.clipboard);
@@ -153,7 +163,7 @@ void X11Clipboard::Restore(const ClipboardSnapshot& saved) {
         owned = false;
       }
     }
-    SetOwnState(snapshot->state);
+    Publish(snapshot->state, false);
     if (!owned) throw PlatformError("clipboard: cannot restore the clipboard");
   });
 }
@@ -173,11 +183,10 @@ void X11Clipboard::OnEvent(const XEvent& event) {
   if (server_.Handle(event)) return;
   if (event.type != xfixesEventBase_ + XFixesSelectionNotify) return;
   const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+  const auto watch = watches_.find(notify.selection);
   // RelayPad's own changes are known already; the temporary paste text in particular is never news.
-  if (notify.selection != atoms_.clipboard || notify.owner == loop_.window()) return;
-  refetchWanted_ = true;
-  const std::lock_guard lock(mutex_);
-  refreshPending_ = true;
+  if (watch == watches_.end() || notify.owner == loop_.window()) return;
+  watch->second.changed = true;
 }
 
 void X11Clipboard::OnDelivered(Window requestor, const SelectionContent& content, Atom target,
@@ -191,83 +200,130 @@ void X11Clipboard::OnDelivered(Window requestor, const SelectionContent& content
 }
 
 void X11Clipboard::RefreshIfWanted() {
-  while (refetchWanted_) {
-    refetchWanted_ = false;
-    const auto fetched = FetchClipboardState();
-    // Changed hands again while fetching: only the newest owner's text counts.
-    if (refetchWanted_) continue;
-    {
-      const std::lock_guard lock(mutex_);
-      // Signalled before Read() can see the new state, so a reader who clears the signal after reading it
-      // does not get a stale signal.
-      if (fetched && !(*fetched == state_)) {
-        state_ = *fetched;
-        const std::uint64_t one = 1;
-        // A failed write means the counter is far from zero already: the descriptor is readable either way.
-        [[maybe_unused]] const auto written = write(changeFd_, &one, sizeof one);
-      }
-      refreshPending_ = false;
+  // A selection of RelayPad's own toolkit cannot be fetched while a caller waits; it is taken up again later.
+  std::vector<Atom> interrupted;
+  for (;;) {
+    const auto next = std::find_if(watches_.begin(), watches_.end(), [&](const auto& entry) {
+      return entry.second.changed &&
+             std::find(interrupted.begin(), interrupted.end(), entry.first) == interrupted.end();
+    });
+    if (next == watches_.end()) break;
+    next->second.changed = false;
+    if (!Refresh(next->first, next->second)) {
+      next->second.changed = true;
+      interrupted.push_back(next->first);
     }
+  }
+  const std::lock_guard lock(mutex_);
+  if (!primed_) {
+    primed_ = true;
     changed_.notify_all();
   }
 }
 
-std::optional<X11Clipboard::State> X11Clipboard::FetchClipboardState() {
-  Display* const display = loop_.display();
-  const Window owner = XGetSelectionOwner(display, atoms_.clipboard);
-  if (owner == loop_.window()) return std::nullopt;
-  if (owner == None) return State{};
+bool X11Clipboard::Refresh(Atom selection, Watch& watch) {
+  const Window owner = XGetSelectionOwner(loop_.display(), selection);
+  if (owner == loop_.window()) return true;
+  State state;
+  std::shared_ptr<const SelectionContent> ownContent;
+  if (owner != None && IsOwnProcess(owner)) {
+    auto content = FetchEveryTarget(selection, owner, OwnerThread::Callers);
+    if (!content) return false;
+    ownContent = std::make_shared<const SelectionContent>(std::move(*content));
+    state = TextStateOf(*ownContent);
+  } else if (owner != None && selection == atoms_.clipboard) {
+    state = FetchTextState(owner);
+  }
+  watch.ownOwner = ownContent != nullptr ? owner : None;
+  watch.ownContent = std::move(ownContent);
+  // Changed hands again while fetching: only the newest owner's text counts.
+  if (selection == atoms_.clipboard && !watch.changed) Publish(state, true);
+  return true;
+}
+
+bool X11Clipboard::IsOwnProcess(Window window) {
+  return ClientPidOfResource(loop_.display(), window) == static_cast<std::uint64_t>(getpid());
+}
+
+X11Clipboard::State X11Clipboard::FetchTextState(Window owner) {
   const auto targets = fetcher_.Fetch(atoms_.clipboard, owner, atoms_.targets);
-  if (targets.outcome != Outcome::Done) return State{};
-  const auto offered = AtomsOf(targets.data);
+  if (targets.outcome != Outcome::Done) return {};
+  const auto offered = LongsOf(targets.data);
   const auto offers = [&](Atom target) {
     return std::find(offered.begin(), offered.end(), target) != offered.end();
   };
-
-  State state;
-  for (const Atom target :
-       {atoms_.utf8String, atoms_.textPlainUtf8, atoms_.compoundText, atoms_.string, atoms_.text}) {
+  SelectionContent fetched;
+  for (const Atom target : atoms_.TextTargetsByPreference()) {
     if (!offers(target)) continue;
-    const auto fetched = fetcher_.Fetch(atoms_.clipboard, owner, target);
-    if (fetched.outcome == Outcome::Refused) continue;
-    if (fetched.outcome == Outcome::TooLarge) state.tooLarge = true;
-    if (fetched.outcome != Outcome::Done) return state;
-    state.text.text = ToEngineLineBreaks(DecodeText(display, atoms_, fetched.data));
-    if (state.text.text.size() > kMaxTextBytes) return State{{}, true};
+    auto text = fetcher_.Fetch(atoms_.clipboard, owner, target);
+    if (text.outcome == Outcome::Refused) continue;
+    if (text.outcome == Outcome::TooLarge) return {{}, true};
+    if (text.outcome != Outcome::Done) return {};
+    fetched.emplace_back(target, std::move(text.data));
     break;
   }
   if (offers(atoms_.passwordManagerHint)) {
-    const auto hint = fetcher_.Fetch(atoms_.clipboard, owner, atoms_.passwordManagerHint);
-    state.text.secret = hint.outcome == Outcome::Done && *hint.data.bytes == "secret";
+    auto hint = fetcher_.Fetch(atoms_.clipboard, owner, atoms_.passwordManagerHint);
+    if (hint.outcome == Outcome::Done) fetched.emplace_back(atoms_.passwordManagerHint, std::move(hint.data));
   }
+  return TextStateOf(fetched);
+}
+
+X11Clipboard::State X11Clipboard::TextStateOf(const SelectionContent& content) {
+  State state;
+  for (const Atom target : atoms_.TextTargetsByPreference()) {
+    const SelectionData* text = Find(content, target);
+    if (text == nullptr) continue;
+    state.text.text = ToEngineLineBreaks(DecodeText(loop_.display(), atoms_, *text));
+    if (state.text.text.size() > kMaxTextBytes) return {{}, true};
+    break;
+  }
+  const SelectionData* hint = Find(content, atoms_.passwordManagerHint);
+  state.text.secret = hint != nullptr && *hint->bytes == "secret";
   return state;
+}
+
+std::optional<SelectionContent> X11Clipboard::FetchEveryTarget(Atom selection, Window owner,
+                                                               OwnerThread ownerThread) {
+  SelectionContent content;
+  const auto targets = fetcher_.Fetch(selection, owner, atoms_.targets, ownerThread);
+  if (targets.outcome == Outcome::Interrupted) return std::nullopt;
+  if (targets.outcome != Outcome::Done) return content;
+  for (const Atom target : LongsOf(targets.data)) {
+    if (target == None || atoms_.IsMetaTarget(target) || Find(content, target) != nullptr) continue;
+    auto fetched = fetcher_.Fetch(selection, owner, target, ownerThread);
+    if (fetched.outcome == Outcome::Interrupted) return std::nullopt;
+    // An owner that stopped answering will not answer the next target either.
+    if (fetched.outcome == Outcome::Failed) break;
+    if (fetched.outcome == Outcome::Done) content.emplace_back(target, std::move(fetched.data));
+  }
+  return content;
 }
 
 std::shared_ptr<const SelectionContent> X11Clipboard::SaveSelection(Atom selection) {
   const Window owner = XGetSelectionOwner(loop_.display(), selection);
   if (owner == None) return nullptr;
   if (owner == loop_.window()) {
-    auto own = server_.ContentOf(selection);
-    return own != nullptr ? own : std::make_shared<const SelectionContent>();
+    auto served = server_.ContentOf(selection);
+    return served != nullptr ? served : std::make_shared<const SelectionContent>();
   }
-  auto content = std::make_shared<SelectionContent>();
-  const auto targets = fetcher_.Fetch(selection, owner, atoms_.targets);
-  if (targets.outcome != Outcome::Done) return content;
-  for (const Atom target : AtomsOf(targets.data)) {
-    const bool seen =
-        std::any_of(content->begin(), content->end(), [&](const auto& entry) { return entry.first == target; });
-    if (target == None || atoms_.IsMetaTarget(target) || seen) continue;
-    auto fetched = fetcher_.Fetch(selection, owner, target);
-    // An owner that stopped answering will not answer the next target either.
-    if (fetched.outcome == Outcome::Failed) break;
-    if (fetched.outcome == Outcome::Done) content->emplace_back(target, std::move(fetched.data));
-  }
-  return content;
+  const Watch& watch = watches_.at(selection);
+  if (owner == watch.ownOwner) return watch.ownContent;
+  // RelayPad's own toolkit cannot answer while this call waits; only a change of the last moments is not known.
+  if (IsOwnProcess(owner)) return std::make_shared<const SelectionContent>();
+  return std::make_shared<const SelectionContent>(*FetchEveryTarget(selection, owner, OwnerThread::Other));
 }
 
-void X11Clipboard::SetOwnState(const State& state) {
+void X11Clipboard::Publish(const State& state, bool signal) {
   const std::lock_guard lock(mutex_);
+  if (state == state_) return;
   state_ = state;
+  if (signal) {
+    const std::uint64_t one = 1;
+    // Written before Read() can see the new state, so that a reader clearing the signal after reading the
+    // state never keeps a stale signal. A failed write means the counter is far from zero: readable either way.
+    [[maybe_unused]] const auto written = write(changeFd_, &one, sizeof one);
+  }
 }
 
 }  // namespace relaypad::platform::x11

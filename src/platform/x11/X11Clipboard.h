@@ -1,8 +1,13 @@
 // The clipboard on X11.
 //
-// CLIPBOARD is watched through XFixes and its text fetched once after every change of owner, so Read() answers
-// from memory. RelayPad's own texts, and both selections restored after a paste, are served by a thread of its
-// own on a connection of its own (X11SelectionLoop), so they stay available while the main thread waits.
+// Both selections are watched through XFixes. CLIPBOARD's text is fetched once after every change of owner, so
+// Read() answers from memory and ChangeFd() tells when a new text has arrived. RelayPad's own texts, and both
+// selections restored after a paste, are served by a thread of its own on a connection of its own
+// (X11SelectionLoop), so they stay available while the main thread waits.
+//
+// RelayPad's own toolkit may own a selection too (a copy or a selection in its edit box). It serves it on the main
+// thread, which cannot answer while it waits in a call of this class, so such content is fetched whole as soon as
+// it appears, and Save() takes it from there.
 //
 // An owner that does not answer within a few seconds, or goes away in the middle of a transfer, is taken as
 // offering no text: Read() then gives "" until the clipboard changes again.
@@ -19,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 namespace relaypad::platform::x11 {
@@ -49,6 +55,12 @@ class X11Clipboard : public Clipboard {
       return text.text == other.text.text && text.secret == other.text.secret && tooLarge == other.tooLarge;
     }
   };
+  // What is known of one selection's owner, kept on the loop thread.
+  struct Watch {
+    bool changed = true;     // its owner changed since it was last looked at
+    Window ownOwner = None;  // an owner in RelayPad's own process, and everything it offered
+    std::shared_ptr<const SelectionContent> ownContent;
+  };
   class Snapshot;
 
   // Loop thread.
@@ -56,9 +68,14 @@ class X11Clipboard : public Clipboard {
   void OnDelivered(Window requestor, const SelectionContent& content, Atom target,
                    X11SelectionServer::Delivery delivery);
   void RefreshIfWanted();
-  std::optional<State> FetchClipboardState();
+  bool Refresh(Atom selection, Watch& watch);
+  bool IsOwnProcess(Window window);
+  State FetchTextState(Window owner);
+  State TextStateOf(const SelectionContent& content);
+  std::optional<SelectionContent> FetchEveryTarget(Atom selection, Window owner,
+                                                   X11SelectionFetcher::OwnerThread ownerThread);
   std::shared_ptr<const SelectionContent> SaveSelection(Atom selection);
-  void SetOwnState(const State& state);
+  void Publish(const State& state, bool signal);
 
   std::shared_ptr<const SelectionContent> DesktopTextContent(std::string_view engineText) const;
 
@@ -70,7 +87,7 @@ class X11Clipboard : public Clipboard {
   int changeFd_ = -1;
 
   // Loop thread only.
-  bool refetchWanted_ = true;
+  std::map<Atom, Watch> watches_;
   std::shared_ptr<const SelectionContent> offered_;
   std::map<Window, TaskHandle> requestorTasks_;
 
@@ -78,7 +95,7 @@ class X11Clipboard : public Clipboard {
   std::mutex mutex_;
   std::condition_variable changed_;
   State state_;
-  bool refreshPending_ = true;
+  bool primed_ = false;  // the text on the clipboard at start has been read
   X11SelectionPasteFetches pasteFetches_;
 };
 

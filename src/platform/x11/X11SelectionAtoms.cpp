@@ -2,6 +2,8 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
+
 namespace relaypad::platform::x11 {
 
 X11SelectionAtoms::X11SelectionAtoms(Display* display)
@@ -40,8 +42,8 @@ bool X11SelectionAtoms::IsMetaTarget(Atom target) const {
 }
 
 bool X11SelectionAtoms::IsTextTarget(Atom target) const {
-  return target == utf8String || target == string || target == text || target == compoundText ||
-         target == textPlainUtf8;
+  const auto texts = TextTargetsByPreference();
+  return std::find(texts.begin(), texts.end(), target) != texts.end();
 }
 
 }  // namespace relaypad::platform::x11

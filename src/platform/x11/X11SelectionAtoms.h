@@ -32,7 +32,10 @@ struct X11SelectionAtoms {
 
   // Targets that describe a selection rather than hold its content.
   bool IsMetaTarget(Atom target) const;
-  // Targets whose data is the selection's text.
+  // Targets whose data is the selection's text, the richest first.
+  std::array<Atom, 5> TextTargetsByPreference() const {
+    return {utf8String, textPlainUtf8, compoundText, string, text};
+  }
   bool IsTextTarget(Atom target) const;
 };
 

@@ -2,7 +2,7 @@
 
 namespace relaypad::platform::x11 {
 
-std::size_t SelectionData::ItemSize() const {
+std::size_t ItemSizeOf(int format) {
   switch (format) {
     case 16:
       return sizeof(short);
@@ -14,19 +14,14 @@ std::size_t SelectionData::ItemSize() const {
 }
 
 std::string ClientFormBytes(const unsigned char* items, unsigned long count, int format) {
-  const SelectionData shape{None, format};
-  return std::string(reinterpret_cast<const char*>(items), count * shape.ItemSize());
+  return std::string(reinterpret_cast<const char*>(items), count * ItemSizeOf(format));
 }
 
-std::vector<Atom> AtomsOf(const SelectionData& data) {
+std::vector<unsigned long> LongsOf(const SelectionData& data) {
   if (data.format != 32) return {};
-  std::vector<Atom> atoms(data.ItemCount());
-  for (std::size_t i = 0; i < atoms.size(); ++i) {
-    long value = 0;
-    data.bytes->copy(reinterpret_cast<char*>(&value), sizeof value, i * sizeof value);
-    atoms[i] = static_cast<Atom>(value);
-  }
-  return atoms;
+  std::vector<unsigned long> values(data.ItemCount());
+  data.bytes->copy(reinterpret_cast<char*>(values.data()), values.size() * sizeof(unsigned long));
+  return values;
 }
 
 SelectionData LongsData(Atom type, const std::vector<long>& values) {

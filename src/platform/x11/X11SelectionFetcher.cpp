@@ -22,7 +22,11 @@ X11SelectionFetcher::X11SelectionFetcher(X11SelectionLoop& loop, const X11Select
                                          int xfixesEventBase, std::size_t maxBytes)
     : loop_(loop), atoms_(atoms), xfixesEventBase_(xfixesEventBase), maxBytes_(maxBytes) {}
 
-X11SelectionFetcher::Result X11SelectionFetcher::Fetch(Atom selection, Window owner, Atom target) {
+X11SelectionFetcher::Result X11SelectionFetcher::Fetch(Atom selection, Window owner, Atom target,
+                                                       OwnerThread ownerThread) {
+  std::function<bool()> giveUp;
+  if (ownerThread == OwnerThread::Callers) giveUp = [this] { return loop_.CallerWaiting(); };
+  if (giveUp && giveUp()) return {Outcome::Interrupted, {}};
   Display* const display = loop_.display();
   const Window window = loop_.window();
   const Atom property = atoms_.fetchProperties[nextProperty_++ % atoms_.fetchProperties.size()];
@@ -33,11 +37,12 @@ X11SelectionFetcher::Result X11SelectionFetcher::Fetch(Atom selection, Window ow
   const auto answer = loop_.WaitForEvent(
       [&](const XEvent& event) {
         return (event.type == SelectionNotify && event.xselection.requestor == window &&
-                event.xselection.selection == selection && event.xselection.target == target) ||
+                event.xselection.selection == selection && event.xselection.target == target &&
+                (event.xselection.property == property || event.xselection.property == None)) ||
                IsOwnerChange(event, selection, owner);
       },
-      start + kAnswerTimeout);
-  if (!answer) return {};
+      start + kAnswerTimeout, giveUp);
+  if (!answer) return NoAnswer(giveUp);
   if (answer->type != SelectionNotify) {
     loop_.Dispatch(*answer);
     return {};
@@ -48,14 +53,19 @@ X11SelectionFetcher::Result X11SelectionFetcher::Fetch(Atom selection, Window ow
   if (!first) return {};
   if (first->tooLarge) return {Outcome::TooLarge, {}};
   if (first->data.type != atoms_.incr) return {Outcome::Done, std::move(first->data)};
-  const auto announced = AtomsOf(first->data);
+  const auto announced = LongsOf(first->data);
   return ReadIncrementally(selection, owner, property, announced.empty() ? 0 : announced.front(),
-                           start + kTransferTimeout);
+                           start + kTransferTimeout, giveUp);
+}
+
+X11SelectionFetcher::Result X11SelectionFetcher::NoAnswer(const std::function<bool()>& giveUp) const {
+  return {giveUp && giveUp() ? Outcome::Interrupted : Outcome::Failed, {}};
 }
 
 X11SelectionFetcher::Result X11SelectionFetcher::ReadIncrementally(Atom selection, Window owner, Atom property,
                                                                    std::size_t announced,
-                                                                   Clock::time_point transferDeadline) {
+                                                                   Clock::time_point transferDeadline,
+                                                                   const std::function<bool()>& giveUp) {
   if (announced > maxBytes_) return {Outcome::TooLarge, {}};
   const Window window = loop_.window();
   std::string bytes;
@@ -68,8 +78,8 @@ X11SelectionFetcher::Result X11SelectionFetcher::ReadIncrementally(Atom selectio
                   event.xproperty.atom == property && event.xproperty.state == PropertyNewValue) ||
                  IsOwnerChange(event, selection, owner);
         },
-        std::min(Clock::now() + kChunkTimeout, transferDeadline));
-    if (!chunkEvent) return {};
+        std::min(Clock::now() + kChunkTimeout, transferDeadline), giveUp);
+    if (!chunkEvent) return NoAnswer(giveUp);
     if (chunkEvent->type != PropertyNotify) {
       loop_.Dispatch(*chunkEvent);
       return {};

@@ -8,6 +8,7 @@
 #include "platform/x11/X11Lib.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 namespace relaypad::platform::x11 {
@@ -16,10 +17,14 @@ class X11SelectionFetcher {
  public:
   enum class Outcome {
     Done,
-    Refused,   // the owner has no such target
-    Failed,    // the owner did not answer in time, or the selection changed hands meanwhile
-    TooLarge,  // more than the largest size fetched
+    Refused,      // the owner has no such target
+    Failed,       // the owner did not answer in time, or the selection changed hands meanwhile
+    TooLarge,     // more than the largest size fetched
+    Interrupted,  // the owner's thread is waiting for a Call() and cannot answer now
   };
+  // The thread that answers the owner's requests: one of its own, or the one that makes the loop's Call()s (a
+  // toolkit of RelayPad's own on the main thread).
+  enum class OwnerThread { Other, Callers };
   struct Result {
     Outcome outcome = Outcome::Failed;
     SelectionData data;
@@ -31,7 +36,7 @@ class X11SelectionFetcher {
                       std::size_t maxBytes);
 
   // Loop thread: asks `owner`, the selection's current owner, for the target and waits for all of it.
-  Result Fetch(Atom selection, Window owner, Atom target);
+  Result Fetch(Atom selection, Window owner, Atom target, OwnerThread ownerThread = OwnerThread::Other);
 
  private:
   struct Property {
@@ -41,7 +46,9 @@ class X11SelectionFetcher {
   std::optional<Property> TakeProperty(Atom property);
   bool IsOwnerChange(const XEvent& event, Atom selection, Window owner) const;
   Result ReadIncrementally(Atom selection, Window owner, Atom property, std::size_t announced,
-                           X11SelectionLoop::Clock::time_point transferDeadline);
+                           X11SelectionLoop::Clock::time_point transferDeadline,
+                           const std::function<bool()>& giveUp);
+  Result NoAnswer(const std::function<bool()>& giveUp) const;
 
   X11SelectionLoop& loop_;
   const X11SelectionAtoms& atoms_;

@@ -92,10 +92,24 @@ bool X11SelectionLoop::RunTasks() {
   {
     const std::lock_guard lock(mutex_);
     tasks.swap(tasks_);
+    runningTasks_ = tasks.size();
   }
-  for (auto& task : tasks) task();
+  for (auto& task : tasks) {
+    task();
+    const std::lock_guard lock(mutex_);
+    --runningTasks_;
+  }
+  return !Stopping();
+}
+
+bool X11SelectionLoop::CallerWaiting() {
   const std::lock_guard lock(mutex_);
-  return !stopping_;
+  return !tasks_.empty() || runningTasks_ > 0;
+}
+
+bool X11SelectionLoop::Stopping() {
+  const std::lock_guard lock(mutex_);
+  return stopping_;
 }
 
 void X11SelectionLoop::DispatchQueued(const std::function<bool(const XEvent&)>* wanted,
@@ -114,14 +128,15 @@ void X11SelectionLoop::DispatchQueued(const std::function<bool(const XEvent&)>* 
 void X11SelectionLoop::Dispatch(const XEvent& event) { handlers_.event(event); }
 
 std::optional<XEvent> X11SelectionLoop::WaitForEvent(const std::function<bool(const XEvent&)>& wanted,
-                                                     Clock::time_point deadline) {
+                                                     Clock::time_point deadline,
+                                                     const std::function<bool()>& giveUp) {
   for (;;) {
     std::optional<XEvent> found;
     DispatchQueued(&wanted, found);
     if (found) return found;
     const auto now = Clock::now();
     handlers_.timer(now);
-    if (now >= deadline) return std::nullopt;
+    if (now >= deadline || Stopping() || (giveUp && giveUp())) return std::nullopt;
     if (XPending(display_) > 0) continue;
     Sleep(std::min(deadline, handlers_.nextTimer()));
   }

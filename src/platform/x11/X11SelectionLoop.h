@@ -8,6 +8,7 @@
 #include "platform/x11/X11Lib.h"
 
 #include <chrono>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <future>
@@ -53,9 +54,13 @@ class X11SelectionLoop {
     return result.get();
   }
 
+  // Loop thread: whether a Call() is waiting for the loop. Its caller's thread is blocked until it returns, so
+  // that thread cannot answer the loop meanwhile (a toolkit serving its own selections on the main thread).
+  bool CallerWaiting();
   // Loop thread: waits for an event that `wanted` accepts, handing every other event to the handlers meanwhile;
-  // nullopt once the deadline has passed.
-  std::optional<XEvent> WaitForEvent(const std::function<bool(const XEvent&)>& wanted, Clock::time_point deadline);
+  // nullopt once the deadline has passed, `giveUp` holds, or the loop is stopping.
+  std::optional<XEvent> WaitForEvent(const std::function<bool(const XEvent&)>& wanted, Clock::time_point deadline,
+                                     const std::function<bool()>& giveUp = {});
   // Loop thread: the event goes to the handlers as if no wait had looked at it.
   void Dispatch(const XEvent& event);
   // Loop thread: the X server's current time, for taking a selection as the protocol asks.
@@ -66,6 +71,7 @@ class X11SelectionLoop {
   void Wake();
   void Run();
   bool RunTasks();
+  bool Stopping();
   void DispatchQueued(const std::function<bool(const XEvent&)>* wanted, std::optional<XEvent>& found);
   void Sleep(Clock::time_point until);
 
@@ -77,6 +83,7 @@ class X11SelectionLoop {
 
   std::mutex mutex_;
   std::deque<std::function<void()>> tasks_;
+  std::size_t runningTasks_ = 0;
   bool stopping_ = false;
   std::thread thread_;
 };

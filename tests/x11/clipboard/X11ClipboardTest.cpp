@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -38,6 +39,59 @@ std::string WithCrLf(const std::string& desktopText) {
   }
   return engine;
 }
+
+// Selections owned by a connection of the test's own process, answered only when the test serves them: as
+// RelayPad's own toolkit serves its selections on the main thread, which cannot answer while it waits in a call.
+class InProcessOwner {
+ public:
+  explicit InProcessOwner(const std::string& display) : x_(XOpenDisplay(display.c_str())) {
+    window_ = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 1, 1, 0, 0, 0);
+  }
+  ~InProcessOwner() { XCloseDisplay(x_); }
+  InProcessOwner(const InProcessOwner&) = delete;
+  InProcessOwner& operator=(const InProcessOwner&) = delete;
+
+  void Own(const char* selection, std::string text) {
+    const Atom atom = XInternAtom(x_, selection, False);
+    texts_[atom] = std::move(text);
+    XSetSelectionOwner(x_, atom, window_, CurrentTime);
+    XSync(x_, False);
+  }
+
+  // Answers the requests that have come (TARGETS and UTF8_STRING), as a toolkit's event loop does.
+  void Serve() {
+    const Atom targets = XInternAtom(x_, "TARGETS", False);
+    const Atom utf8 = XInternAtom(x_, "UTF8_STRING", False);
+    while (XPending(x_) > 0) {
+      XEvent event;
+      XNextEvent(x_, &event);
+      if (event.type != SelectionRequest) continue;
+      const XSelectionRequestEvent& request = event.xselectionrequest;
+      XEvent reply{};
+      reply.xselection = {
+          SelectionNotify,  0,           True, x_, request.requestor, request.selection, request.target,
+          request.property, request.time};
+      if (request.target == targets) {
+        const Atom offered[] = {targets, utf8};
+        XChangeProperty(x_, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(offered), 2);
+      } else if (request.target == utf8) {
+        const std::string& text = texts_[request.selection];
+        XChangeProperty(x_, request.requestor, request.property, utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+      } else {
+        reply.xselection.property = None;
+      }
+      XSendEvent(x_, request.requestor, False, NoEventMask, &reply);
+    }
+    XFlush(x_);
+  }
+
+ private:
+  Display* x_;
+  Window window_ = None;
+  std::map<Atom, std::string> texts_;
+};
 
 class X11ClipboardTest : public ::testing::Test {
  protected:
@@ -236,6 +290,26 @@ TEST_F(X11ClipboardTest, PasteLeavesEmptySelectionsEmpty) {
   EXPECT_EQ(Owner("clipboard"), static_cast<Window>(None));
   EXPECT_EQ(Owner("primary"), static_cast<Window>(None));
   EXPECT_EQ(clipboard_->Read().text, "");
+}
+
+TEST_F(X11ClipboardTest, PasteKeepsSelectionsOfItsOwnProcessThatCannotAnswerMeanwhile) {
+  InProcessOwner owner(display_);
+  owner.Own("PRIMARY", "own selection");
+  owner.Own("CLIPBOARD", "own copy");
+  // Fetched while the owner's thread is free. PRIMARY, the older change, has been fetched once CLIPBOARD has.
+  ASSERT_TRUE(Eventually([&] {
+    owner.Serve();
+    return clipboard_->Read().text == "own copy";
+  }));
+
+  // From here on the owner is never served again, as during a delivery.
+  const auto saved = clipboard_->Save();
+  clipboard_->OfferPasteText("temporary");
+  EXPECT_EQ(Paste("primary"), "temporary");
+  clipboard_->Restore(*saved);
+  EXPECT_EQ(Paste("clipboard"), "own copy");
+  EXPECT_EQ(Paste("primary"), "own selection");
+  EXPECT_EQ(clipboard_->Read().text, "own copy");
 }
 
 TEST_F(X11ClipboardTest, SeesTheReceiversFetchOnEitherSelection) {
