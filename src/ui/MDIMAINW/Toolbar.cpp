@@ -29,7 +29,9 @@ void MdiMainWnd::ToolbarClick(int index) {
     ExitProgram();
     return;
   }
-  (main_.*kCommands[index])();
+  // Taken out of the table first: GCC 12 with the sanitizers warns wrongly about a call through the element.
+  const Command command = kCommands[index];
+  (main_.*command)();
   // The two commands that fill the edit box give it the focus themselves.
   if (index == kRecallFromHistory || index == kPasteFromClipHistory) return;
   platform::Control* field = main_.LastFocusControl();
