@@ -3,7 +3,8 @@
 Every test class gets its own Xvfb (a free display number chosen by the server itself, -nolisten tcp,
 1280x1024x24) and openbox; every test gets fresh XDG_CONFIG_HOME, HOME and XDG_RUNTIME_DIR folders.
 Everything is observed from outside, as a user or another program would: window properties through
-xprop/xwininfo, keys through xdotool (XTest, to the focused window), closing through wmctrl.
+xprop/xwininfo, keys through xdotool (XTest, to the focused window), closing through wmctrl, and the
+fields shown as the white bands of the grey window in a screenshot.
 
 Geometry: "outer" means the frame window as the window manager draws it, title bar and border included,
 which is what the settings file stores. It is the client window's rectangle (xwininfo's absolute position
@@ -426,14 +427,12 @@ class RelayPadTestCase(unittest.TestCase):
         for folder in (self.home, self.config_home, self.runtime_dir):
             os.mkdir(folder, 0o700)
         self.settings_path = os.path.join(self.config_home, "relaypad", "RELAYPAD.INI")
-        self._programs = []
 
     def start_relaypad(self, command_prefix=(), **env_overrides):
         env = self.desktop.environment(**{"HOME": self.home, "XDG_CONFIG_HOME": self.config_home,
                                           "XDG_RUNTIME_DIR": self.runtime_dir, **env_overrides})
         log_dir = tempfile.mkdtemp(dir=self.scratch, prefix="run-")
         program = RelayPad(self.desktop, env, log_dir, command_prefix)
-        self._programs.append(program)
         self.addCleanup(program.kill)
         return program
 
