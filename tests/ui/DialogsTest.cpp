@@ -25,6 +25,14 @@ class DialogsTest : public RelayPadTest {
     ASSERT_FALSE(forms.Modals().empty());
   }
   bool ClosedByTheUser() const { return !forms.Modals().back().closedBySim; }
+  // The controls the Tab key reaches, in its order.
+  static Texts TabOrder(const SimForm& dialog) {
+    Texts names;
+    for (const platform::ControlDesign& control : dialog.Design().controls) {
+      if (control.tabStop) names.push_back(control.name);
+    }
+    return names;
+  }
 
   // Where a dialog of that outer size in twips lies when centred over the frame.
   Rect Centred(int widthTwips, int heightTwips) {
@@ -57,6 +65,9 @@ TEST_F(DialogsTest, ActionOptionsShowTheOptionsAndOkTakesTheBoxes) {
     const core::Options before = Options();
     Open("MnOptAct", [&](SimForm& dialog) {
       EXPECT_EQ(dialog.Caption(), "動作オプション");
+      EXPECT_EQ(TabOrder(dialog), (Texts{"ChOptTransWnd", "ChOptClrText", "ChOptAutoAct", "ChOptAutoDeact", "BtOK",
+                                         "BtCancel", "ChOptSendByClip"}));
+      EXPECT_EQ(dialog.FocusedControl(), &dialog.Get("ChOptTransWnd"));
       EXPECT_EQ(dialog.OuterRect(), Centred(5592, 2232));
       for (const ActBox& box : kActBoxes) EXPECT_EQ(dialog.Get(box.box).Checked(), before.*box.option) << box.box;
       dialog.Get(changed.box).Click();
@@ -141,6 +152,9 @@ TEST_F(ViewOptionsTest, ShowsTheOptionsCentred) {
   Options().ViewClip = false;
   Open("MnOptView", [&](SimForm& dialog) {
     EXPECT_EQ(dialog.Caption(), "表示オプション");
+    EXPECT_EQ(TabOrder(dialog),
+              (Texts{"ChOptTop", "ChOptViewToolBar", "ChOptViewHistory", "ChOptViewClip", "BtOK", "BtCancel"}));
+    EXPECT_EQ(dialog.FocusedControl(), &dialog.Get("ChOptTop"));
     EXPECT_EQ(dialog.OuterRect(), Centred(4476, 1932));
     EXPECT_TRUE(dialog.Get("ChOptTop").Checked());
     EXPECT_TRUE(dialog.Get("ChOptViewToolBar").Checked());
@@ -225,6 +239,8 @@ TEST_F(EnvOptionsTest, OpensCentredWithTheValuesAndTheRangeTextsOnce) {
   for (int opening = 0; opening < 2; ++opening) {
     Open("MnOptEnv", [&](SimForm& dialog) {
       EXPECT_EQ(dialog.Caption(), "環境オプション");
+      EXPECT_EQ(TabOrder(dialog), (Texts{"EdHistoryNo", "EdClipHistoryNo", "EdSendTextKey", "BtOK", "BtCancel"}));
+      EXPECT_EQ(dialog.FocusedControl(), &dialog.Get("EdHistoryNo"));
       EXPECT_EQ(dialog.OuterRect(), Centred(5028, 2712));
       EXPECT_EQ(dialog.Get("StHistoryNo").Text(), "転送履歴数(&H) (1～32)");
       EXPECT_EQ(dialog.Get("StClipHistoryNo").Text(), "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの履歴数(&B) (1～32)");
