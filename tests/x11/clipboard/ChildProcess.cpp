@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "../VirtualDesktop.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>

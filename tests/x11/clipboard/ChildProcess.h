@@ -4,7 +4,6 @@
 #include <sys/types.h>
 
 #include <chrono>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,19 +35,5 @@ class ChildProcess {
 
 // Whether `program` is found in PATH.
 bool ProgramExists(const std::string& program);
-
-// Polls `condition` until it holds or `timeout` has passed; whether it held.
-template <typename Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    struct timespec pause {
-      0, 5'000'000
-    };
-    nanosleep(&pause, nullptr);
-  }
-}
 
 }  // namespace relaypad::platform::x11::test

@@ -4,8 +4,8 @@
 
 #include "platform/x11/X11Clipboard.h"
 
+#include "../VirtualDesktop.h"
 #include "ChildProcess.h"
-#include "XvfbServer.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -95,9 +95,15 @@ class InProcessOwner {
 
 class X11ClipboardTest : public ::testing::Test {
  protected:
+  // One private Xvfb for the whole program, without a window manager: selections need none.
+  static const VirtualDesktop* Desktop() {
+    static const std::unique_ptr<VirtualDesktop> desktop = VirtualDesktop::Start(false);
+    return desktop.get();
+  }
+
   void SetUp() override {
-    display_ = PrivateDisplay();
-    if (display_.empty()) GTEST_SKIP() << "Xvfb is not available";
+    if (Desktop() == nullptr) GTEST_SKIP() << "Xvfb is not available";
+    display_ = Desktop()->DisplayName();
     if (!ProgramExists("xclip")) GTEST_SKIP() << "xclip is not available";
     x_ = XOpenDisplay(display_.c_str());
     ASSERT_NE(x_, nullptr);
