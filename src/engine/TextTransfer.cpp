@@ -17,6 +17,20 @@ bool IsActiveReceiver(Engine& engine, platform::WindowHandle window) {
   return windows.IsWindow(window) && windows.GetActiveWindow() == window;
 }
 
+// A failure of the keystroke sender, told apart from the clipboard's when a paste reports it.
+class KeystrokeSenderError : public platform::PlatformError {
+ public:
+  using platform::PlatformError::PlatformError;
+};
+
+platform::SendResult SendKeys(Engine& engine, platform::WindowHandle window, std::string_view description) {
+  try {
+    return engine.platform.keys.SendKeys(window, description);
+  } catch (const platform::PlatformError& error) {
+    throw KeystrokeSenderError(error.what());
+  }
+}
+
 // Activates the receiver again before each piece: the user or the receiver may have moved the activation.
 bool ActivateReceiver(Engine& engine, platform::WindowHandle window) {
   ActivateWindow(engine, window);
@@ -26,7 +40,7 @@ bool ActivateReceiver(Engine& engine, platform::WindowHandle window) {
 Delivery SendAsKeystrokes(Engine& engine, platform::WindowHandle window, std::string_view text) {
   for (const std::string& piece : KeyPieces(text)) {
     if (!ActivateReceiver(engine, window)) return Delivery::ReceiverLost;
-    if (engine.platform.keys.SendKeys(window, piece) == platform::SendResult::ReceiverLost) {
+    if (SendKeys(engine, window, piece) == platform::SendResult::ReceiverLost) {
       return Delivery::ReceiverLost;
     }
   }
@@ -64,8 +78,7 @@ Delivery SendAsPaste(Engine& engine, platform::WindowHandle window, std::string_
   ClipboardRestorer restorer(clipboard);
   clipboard.OfferPasteText(text);
   Delivery delivery = Delivery::ReceiverLost;
-  if (ActivateReceiver(engine, window) &&
-      engine.platform.keys.SendKeys(window, kPasteKey) == platform::SendResult::Delivered) {
+  if (ActivateReceiver(engine, window) && SendKeys(engine, window, kPasteKey) == platform::SendResult::Delivered) {
     clipboard.WaitForPasteFetch(engine.platform.windows.GetWindowTask(window));
     delivery = Delivery::Delivered;
   }
@@ -117,8 +130,10 @@ void DeliverAndReport(Engine& engine, platform::WindowHandle window, std::string
     if (SendTextToWindow(engine, window, text) == Delivery::ReceiverLost) ReportFailure(forms, kNoTargetWindow);
   } catch (const platform::TextTooLarge&) {
     ReportFailure(forms, kTextTooLarge);
+  } catch (const KeystrokeSenderError&) {
+    ReportFailure(forms, kKeystrokesFailed);
   } catch (const platform::PlatformError&) {
-    ReportFailure(forms, engine.state.options.SendByClip ? kClipboardFailed : kKeystrokesFailed);
+    ReportFailure(forms, kClipboardFailed);
   }
 }
 
