@@ -221,16 +221,17 @@ TEST_P(DeliveryFailureTest, IsReportedWithBeepAndMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeliveryFailureTest,
-    ::testing::Values(FailureCase{"Keystrokes", false, ClipboardOperation::Read, InjectedFailure::None,
-                                  kKeystrokesFailed},
-                      FailureCase{"SaveClipboard", true, ClipboardOperation::Save, InjectedFailure::PlatformError,
-                                  kClipboardFailed},
-                      FailureCase{"OfferPasteText", true, ClipboardOperation::OfferPasteText,
-                                  InjectedFailure::PlatformError, kClipboardFailed},
-                      FailureCase{"PasteTextTooLarge", true, ClipboardOperation::OfferPasteText,
-                                  InjectedFailure::TextTooLarge, kTextTooLarge},
-                      FailureCase{"RestoreClipboard", true, ClipboardOperation::Restore,
-                                  InjectedFailure::PlatformError, kClipboardFailed}),
+    ::testing::Values(
+        FailureCase{"Keystrokes", false, ClipboardOperation::Read, InjectedFailure::None, kKeystrokesFailed},
+        FailureCase{"PasteKey", true, ClipboardOperation::Read, InjectedFailure::None, kKeystrokesFailed},
+        FailureCase{"SaveClipboard", true, ClipboardOperation::Save, InjectedFailure::PlatformError,
+                    kClipboardFailed},
+        FailureCase{"OfferPasteText", true, ClipboardOperation::OfferPasteText, InjectedFailure::PlatformError,
+                    kClipboardFailed},
+        FailureCase{"PasteTextTooLarge", true, ClipboardOperation::OfferPasteText, InjectedFailure::TextTooLarge,
+                    kTextTooLarge},
+        FailureCase{"RestoreClipboard", true, ClipboardOperation::Restore, InjectedFailure::PlatformError,
+                    kClipboardFailed}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TextTransferTest, LostReceiverIsReportedAsNoTargetWindow) {
