@@ -11,9 +11,9 @@ namespace {
 
 using ConnectionTest = DesktopTest;
 
-bool BecomesReadable(int fd) {
+bool BecomesReadable(int fd, int milliseconds = 5000) {
   pollfd readable{fd, POLLIN, 0};
-  return poll(&readable, 1, 5000) == 1;
+  return poll(&readable, 1, milliseconds) == 1;
 }
 
 // An idle RelayPad sleeps on the connection: what the user does must wake it.
@@ -42,6 +42,18 @@ TEST_F(ConnectionTest, WakesOnPointerMotionButtonsAndActivation) {
     XSync(user, False);
     EXPECT_TRUE(connection().ProcessPendingEvents() || BecomesReadable(connection().Fd()));
   }
+}
+
+// A reply read from the socket brings the events sent before it into Xlib's queue: Fd() must still show them.
+TEST_F(ConnectionTest, WakesForEventsThatAnOperationReadAlong) {
+  Display* user = desktop().display();
+  connection().ProcessPendingEvents();
+  XTestFakeRelativeMotionEvent(user, 4, 4, CurrentTime);
+  XSync(user, False);
+  windows().GetCursorPos();
+  EXPECT_TRUE(BecomesReadable(connection().Fd()));
+  EXPECT_TRUE(connection().ProcessPendingEvents());
+  EXPECT_FALSE(BecomesReadable(connection().Fd(), 0));
 }
 
 TEST_F(ConnectionTest, PassesEventsToListenersUntilRemoved) {

@@ -227,7 +227,8 @@ TEST_F(BareWindowSystemTest, TreatsMappedTopLevelsAsWindowsAndFocusAsActivation)
   EXPECT_EQ(windows().GetWindowText(xterm.window), "unmanaged");
   EXPECT_EQ(windows().WindowFromPoint({10, 10}), xterm.window);
 
-  EXPECT_TRUE(windows().RaiseAndActivate(xterm.window));
+  EXPECT_TRUE(windows().RaiseAndActivate(xterm.window))
+      << std::hex << windows().GetActiveWindow() << " " << xterm.window;
   EXPECT_EQ(windows().GetActiveWindow(), xterm.window);
 }
 

@@ -2,8 +2,12 @@
 
 #include <X11/extensions/XInput2.h>
 #include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <utility>
 
 #include "platform/x11/X11Errors.h"
@@ -16,10 +20,23 @@ X11Connection::X11Connection(const std::string& displayName) {
   if (display_ == nullptr) throw PlatformError("cannot open the X display");
   root_ = DefaultRootWindow(display_);
   atoms_ = InternAtoms(display_);
+  queuedFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  wakeFd_ = epoll_create1(EPOLL_CLOEXEC);
+  epoll_event readable{EPOLLIN, {}};
+  if (queuedFd_ < 0 || wakeFd_ < 0 ||
+      epoll_ctl(wakeFd_, EPOLL_CTL_ADD, ConnectionNumber(display_), &readable) != 0 ||
+      epoll_ctl(wakeFd_, EPOLL_CTL_ADD, queuedFd_, &readable) != 0) {
+    Close();
+    throw PlatformError("cannot watch the X connection");
+  }
   SelectRootEvents();
 }
 
-X11Connection::~X11Connection() {
+X11Connection::~X11Connection() { Close(); }
+
+void X11Connection::Close() {
+  if (wakeFd_ >= 0) close(wakeFd_);
+  if (queuedFd_ >= 0) close(queuedFd_);
   ForgetErrors(display_);
   XCloseDisplay(display_);
 }
@@ -44,13 +61,14 @@ void X11Connection::SelectRootEvents() {
   XISetMask(bits.data(), XI_RawButtonRelease);
   XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
   XISelectEvents(display_, root_, &mask, 1);
-  XFlush(display_);
+  // In effect once the connection is made: what the user does next wakes RelayPad.
+  XSync(display_, False);
 }
-
-int X11Connection::Fd() const { return ConnectionNumber(display_); }
 
 bool X11Connection::ProcessPendingEvents() {
   InstallErrorHandlers();
+  std::uint64_t notes = 0;
+  [[maybe_unused]] const ssize_t drained = read(queuedFd_, &notes, sizeof notes);  // EAGAIN when none: fine
   bool any = false;
   while (XPending(display_) > 0) {
     XEvent event;
@@ -75,9 +93,15 @@ bool X11Connection::WaitForEvent(const std::function<bool(const XEvent&)>& match
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) return false;
-    pollfd readable{Fd(), POLLIN, 0};
+    pollfd readable{ConnectionNumber(display_), POLLIN, 0};
     poll(&readable, 1, static_cast<int>(left));
   }
+}
+
+void X11Connection::NoteQueuedEvents() {
+  if (XEventsQueued(display_, QueuedAlready) == 0) return;
+  const std::uint64_t note = 1;
+  [[maybe_unused]] const ssize_t written = write(queuedFd_, &note, sizeof note);  // cannot fail short of overflow
 }
 
 int X11Connection::AddEventListener(EventListener listener) {

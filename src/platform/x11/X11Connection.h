@@ -32,11 +32,13 @@ class X11Connection {
   Window root() const { return root_; }
   const Atoms& atoms() const { return atoms_; }
 
-  // Readable whenever the server has sent something.
-  int Fd() const;
-  // Handles every event received so far without blocking; whether there was any. A request that waits for its
-  // reply moves events into Xlib's queue, where Fd() no longer shows them: call this before sleeping on Fd() too.
+  // Readable while events wait: sent by the server, or already read into Xlib's queue by a request that waited
+  // for its reply (the socket no longer shows those; see QueuedEventsNote).
+  int Fd() const { return wakeFd_; }
+  // Handles every waiting event without blocking; whether there was any.
   bool ProcessPendingEvents();
+  // Makes Fd() readable while Xlib's queue holds events.
+  void NoteQueuedEvents();
   // Handles events as they come until one satisfies `match` or `timeout` has passed; whether one did.
   bool WaitForEvent(const std::function<bool(const XEvent&)>& match, std::chrono::milliseconds timeout);
 
@@ -48,16 +50,32 @@ class X11Connection {
   bool TakeRightButtonPressed();
 
  private:
+  void Close();
   void SelectRootEvents();
   void Handle(XEvent& event);
 
   Display* display_ = nullptr;
+  int queuedFd_ = -1;  // an eventfd: counts notes of queued events
+  int wakeFd_ = -1;    // an epoll set of the socket and queuedFd_
   Window root_ = None;
   Atoms atoms_;
   int xinputOpcode_ = -1;
   bool rightButtonPressed_ = false;
   int nextListenerId_ = 1;
   std::map<int, std::shared_ptr<EventListener>> listeners_;
+};
+
+// Held by each operation of the backend that talks to the server: when the operation ends, however it ends,
+// events its replies brought along are announced through Fd(), so that an idle loop sleeping on it wakes for them.
+class QueuedEventsNote {
+ public:
+  explicit QueuedEventsNote(X11Connection& connection) : connection_(connection) {}
+  QueuedEventsNote(const QueuedEventsNote&) = delete;
+  QueuedEventsNote& operator=(const QueuedEventsNote&) = delete;
+  ~QueuedEventsNote() { connection_.NoteQueuedEvents(); }
+
+ private:
+  X11Connection& connection_;
 };
 
 }  // namespace relaypad::platform::x11

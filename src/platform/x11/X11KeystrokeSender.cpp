@@ -123,6 +123,7 @@ X11KeystrokeSender::X11KeystrokeSender(X11Connection& connection, WindowSystem& 
     : connection_(connection), windows_(windows) {}
 
 SendResult X11KeystrokeSender::SendKeys(WindowHandle receiver, std::string_view description) {
+  QueuedEventsNote note(connection_);
   const std::optional<std::vector<KeyStroke>> strokes = ParseKeyDescription(description);
   if (!strokes) throw PlatformError("malformed key description");
   int event = 0;

@@ -53,6 +53,7 @@ void SendToRoot(const X11Connection& connection, Window window, Atom type, std::
 X11WindowSystem::X11WindowSystem(X11Connection& connection) : connection_(connection) { EnsureUtf8Ctype(); }
 
 WindowHandle X11WindowSystem::GetActiveWindow() {
+  QueuedEventsNote note(connection_);
   Display* display = connection_.display();
   if (EwmhWindowManagerRunning(connection_)) {
     auto active = ReadLongs(display, connection_.root(), connection_.atoms().netActiveWindow, XA_WINDOW);
@@ -70,6 +71,7 @@ WindowHandle X11WindowSystem::GetActiveWindow() {
 }
 
 Point X11WindowSystem::GetCursorPos() {
+  QueuedEventsNote note(connection_);
   Window root = None;
   Window child = None;
   int rootX = 0;
@@ -84,6 +86,7 @@ Point X11WindowSystem::GetCursorPos() {
 }
 
 WindowHandle X11WindowSystem::WindowFromPoint(Point screen) {
+  QueuedEventsNote note(connection_);
   Window child = None;
   int x = 0;
   int y = 0;
@@ -100,15 +103,18 @@ WindowHandle X11WindowSystem::WindowFromPoint(Point screen) {
 WindowHandle X11WindowSystem::GetDesktopHwnd() { return connection_.root(); }
 
 TaskHandle X11WindowSystem::GetWindowTask(WindowHandle window) {
+  QueuedEventsNote note(connection_);
   return TaskOfWindow(connection_, ToWindow(window));
 }
 
 std::vector<WindowHandle> X11WindowSystem::TopLevelWindows() {
+  QueuedEventsNote note(connection_);
   const std::vector<Window> windows = StackedTopLevels(connection_);
   return {windows.begin(), windows.end()};
 }
 
 bool X11WindowSystem::IsWindowVisible(WindowHandle handle) {
+  QueuedEventsNote note(connection_);
   const Window window = ToWindow(handle);
   if (window == None) return false;
   if (auto state = WmStateOf(connection_, window)) return *state == kNormalState || *state == kIconicState;
@@ -118,21 +124,26 @@ bool X11WindowSystem::IsWindowVisible(WindowHandle handle) {
          attributes.map_state == IsViewable;
 }
 
-bool X11WindowSystem::IsWindow(WindowHandle window) { return Exists(connection_.display(), ToWindow(window)); }
+bool X11WindowSystem::IsWindow(WindowHandle window) {
+  QueuedEventsNote note(connection_);
+  return Exists(connection_.display(), ToWindow(window));
+}
 
 std::string X11WindowSystem::GetWindowText(WindowHandle handle) {
+  QueuedEventsNote note(connection_);
   const Window window = ToWindow(handle);
   if (window == None) return "";
   return std::string(CutToCp932Bytes(ReadWindowTitle(connection_, window), kMaxTitleBytes));
 }
 
 bool X11WindowSystem::RaiseAndActivate(WindowHandle handle) {
+  QueuedEventsNote note(connection_);
   const Window window = ToWindow(handle);
   if (!Exists(connection_.display(), window)) return false;
   if (!EwmhWindowManagerRunning(connection_)) {
+    ErrorTrap trap(connection_.display());
     XMapRaised(connection_.display(), window);
     XSetInputFocus(connection_.display(), window, RevertToParent, CurrentTime);
-    ErrorTrap trap(connection_.display());
     return !trap.Failed() && GetActiveWindow() == handle;
   }
   const Atom request = connection_.atoms().netActiveWindow;
@@ -166,6 +177,7 @@ bool X11WindowSystem::WaitUntilActive(WindowHandle window, std::chrono::millisec
 }
 
 void X11WindowSystem::SetKeepAbove(WindowHandle handle, bool above) {
+  QueuedEventsNote note(connection_);
   const Window window = ToWindow(handle);
   if (window == None) return;
   const Atoms& atoms = connection_.atoms();
@@ -175,6 +187,7 @@ void X11WindowSystem::SetKeepAbove(WindowHandle handle, bool above) {
 }
 
 int X11WindowSystem::GetAsyncKeyState(int virtualKey) {
+  QueuedEventsNote note(connection_);
   if (virtualKey != kVkRightButton && virtualKey != kVkShift) return 0;
   Window root = None;
   Window child = None;
