@@ -61,8 +61,10 @@ bool ClipboardWatch::HandleTransferRequest(std::string_view text) {
   try {
     delivery = SendTextToWindow(engine_, active, operand);
   } catch (const platform::PlatformError&) {
-    // The text has left the edit box; the history keeps it before the poll reports the failure.
+    // The text has left the edit box; the history keeps it before the poll reports the failure. The request
+    // counts as seen, so the next pass does not deliver the emptied edit box again.
     AddTransferHistory(engine_, operand);
+    engine_.state.LastClipText = std::string(text);
     throw;
   }
   if (delivery == Delivery::ReceiverLost) ReportFailure(forms, kNoTargetWindow);

@@ -236,6 +236,9 @@ TEST_F(ClipboardWatchTest, FailingDeliveryOfARequestKeepsTheTextAndIsReportedOnc
   EXPECT_EQ(TxClip().Text(), "");
   EXPECT_EQ(Messages().size(), 1u);
   EXPECT_TRUE(watch.ClipErrorShown());
+  // The request counts as seen: the next pass does not deliver the emptied edit box again.
+  watch.PollClipboard();
+  EXPECT_EQ(Entries(CoHistory()), Texts{"hello"});
 }
 
 TEST_F(ClipboardWatchTest, ReadFailureIsReportedOncePerRunOfFailures) {
