@@ -41,7 +41,10 @@ FormDesign ChildDesign() {
   child.name = "MainWnd";
   child.kind = FormKind::MdiChild;
   child.controls.push_back(MakeControl("TxClip", ControlKind::MultiLineEditBox, 5, 5, 100, 50));
-  MenuDesign edit{"MnEdit", "編集(&E)", {{"MnEditClear", "編集ﾃｷｽﾄｸﾘｱ(&C)", {}}, {"MnEditExit", "終了(&X)", {}}}};
+  MenuDesign edit{
+      "MnEdit",
+      "編集(&E)",
+      {{"MnEditClear", "編集ﾃｷｽﾄｸﾘｱ(&C)", {}}, {"MnEditSep2", "-", {}}, {"MnEditExit", "終了(&X)", {}}}};
   child.menus.push_back(edit);
   child.menus.push_back({"MnStart", "開始!(&S)", {}});
   return child;
@@ -160,6 +163,11 @@ TEST_F(FrameTest, TheChildsMenusAreOnTheFramesMenuBar) {
   ASSERT_EQ(bar.size(), 2);
   EXPECT_EQ(bar[0]->text(), QStringLiteral("編集(&E)"));
   EXPECT_EQ(bar[1]->text(), QStringLiteral("開始!(&S)"));
+  const QList<QAction*> items = bar[0]->menu()->actions();
+  ASSERT_EQ(items.size(), 3);
+  EXPECT_TRUE(items[1]->isSeparator());
+  EXPECT_TRUE(items[1]->text().isEmpty());  // a separator with a text is drawn as a titled section
+  EXPECT_EQ(child_->Menu("MnEditSep2").Caption(), "-");
 
   int clicks = 0;
   child_->Menu("MnStart").Click = [&] { ++clicks; };

@@ -2,7 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QMenuBar>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QScreen>
@@ -97,9 +97,11 @@ void QtForms::Beep() { QApplication::beep(); }
 int QtForms::Dpi() const { return impl_->runtime.Dpi(); }
 
 int QtForms::MenuLineHeight() const {
-  QMenuBar bar;
-  bar.addMenu(QStringLiteral("X"));
-  return bar.sizeHint().height();
+  // A line of a popup menu, not of the menu bar: the program estimates popup heights with it, and Qt's popup
+  // lines are taller than its menu bar.
+  QMenu menu;
+  QAction* line = menu.addAction(QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞ"));
+  return menu.actionGeometry(line).height();
 }
 
 std::vector<Rect> QtForms::Screens() const {

@@ -10,8 +10,11 @@ constexpr std::string_view kSeparator = "-";
 }  // namespace
 
 QtMenuItem::QtMenuItem(QAction& action, std::string caption) : action_(&action), caption_(std::move(caption)) {
-  action_->setSeparator(caption_ == kSeparator);
-  action_->setText(ToWidgetText(caption_));
+  if (caption_ == kSeparator) {
+    action_->setSeparator(true);  // a separator with a text would be drawn as a titled section
+  } else {
+    action_->setText(ToWidgetText(caption_));
+  }
 }
 
 void QtMenuItem::SetCaption(std::string_view caption) {

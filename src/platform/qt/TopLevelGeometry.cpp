@@ -39,7 +39,9 @@ void TopLevelGeometry::WindowMovedOrResized() {
     return;
   }
   const QMargins margins = CurrentMargins();
-  if (!margins.isNull()) runtime_.NoteFrameMargins(margins);
+  // No frame yet where windows have one: the window manager has not framed this one so far.
+  if (margins.isNull() && !runtime_.FrameMargins().isNull()) return;
+  runtime_.NoteFrameMargins(margins);
   if (window_->windowState() != Qt::WindowNoState) return;
   if (window_->frameGeometry() == wanted_ || corrections_ >= kMaxCorrections) return;
   ++corrections_;
@@ -57,12 +59,13 @@ void TopLevelGeometry::Apply(const QMargins& margins) {
   if (!window_ || wanted_.isNull()) return;
   const QSize inner(std::max(1, wanted_.width() - margins.left() - margins.right()),
                     std::max(1, wanted_.height() - margins.top() - margins.bottom()));
-  window_->move(wanted_.topLeft());
   if (fixedSize_) {
     window_->setFixedSize(inner);
   } else {
     window_->resize(inner);
   }
+  // After the size: resizing may make Qt take the position as the client's, not the frame's.
+  window_->move(wanted_.topLeft());
 }
 
 }  // namespace relaypad::platform::qt
