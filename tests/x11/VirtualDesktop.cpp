@@ -188,7 +188,10 @@ std::unique_ptr<VirtualDesktop> VirtualDesktop::Start(bool withWindowManager) {
 
 VirtualDesktop::~VirtualDesktop() {
   windowManager_.reset();
-  if (display_ != nullptr) XCloseDisplay(display_);
+  if (display_ != nullptr) {
+    ForgetErrors(display_);
+    XCloseDisplay(display_);
+  }
   server_.reset();
 }
 

@@ -2,6 +2,7 @@
 #include "DesktopTest.h"
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Errors.h"
 
 #include <X11/extensions/XTest.h>
 #include <poll.h>
@@ -75,9 +76,13 @@ TEST_F(ConnectionTest, PassesEventsToListenersUntilRemoved) {
 TEST_F(ConnectionTest, SurvivesErrorsOfRequestsOnWindowsThatDoNotExist) {
   Display* display = connection().display();
   const Window missing = 0x1FFFFFF0;
+  ErrorTrap failing(display);
   XMapWindow(display, missing);
   XRaiseWindow(display, missing);
-  XSync(display, False);
+  EXPECT_TRUE(failing.Failed());
+  ErrorTrap succeeding(display);
+  XRaiseWindow(display, connection().root());
+  EXPECT_FALSE(succeeding.Failed());
   EXPECT_FALSE(windows().IsWindow(missing));
   EXPECT_EQ(windows().GetWindowText(missing), "");
 }

@@ -177,16 +177,25 @@ TEST_F(WindowSystemTest, FindsTheClientUnderAPointAndTheDesktopElsewhere) {
 }
 
 TEST_F(WindowSystemTest, ReadsTheCursorAndTheKeysAsTheUserMovesAndPresses) {
+  // Over a window: a right click on the bare desktop would open the window manager's menu.
+  DesktopClient xterm = desktop().StartXterm({"-T", "clicked", "-geometry", "80x24+200+200"});
   Display* user = desktop().display();
-  XTestFakeMotionEvent(user, DefaultScreen(user), 321, 234, CurrentTime);
+  XTestFakeMotionEvent(user, DefaultScreen(user), 321, 334, CurrentTime);
   XSync(user, False);
-  EXPECT_EQ(windows().GetCursorPos(), (Point{321, 234}));
+  EXPECT_EQ(windows().GetCursorPos(), (Point{321, 334}));
+  ASSERT_EQ(windows().WindowFromPoint({321, 334}), xterm.window);
 
   EXPECT_EQ(windows().GetAsyncKeyState(kVkRightButton), 0);
   XTestFakeButtonEvent(user, Button3, True, CurrentTime);
   XTestFakeButtonEvent(user, Button3, False, CurrentTime);
   XSync(user, False);
-  EXPECT_TRUE(Eventually([&] { return windows().GetAsyncKeyState(kVkRightButton) == kKeyPressedSince; }));
+  // The window manager may hold the release back a moment (it grabs buttons synchronously).
+  int seen = 0;
+  EXPECT_TRUE(Eventually([&] {
+    const int state = windows().GetAsyncKeyState(kVkRightButton);
+    seen |= state;
+    return (state & kKeyDown) == 0 && (seen & kKeyPressedSince) != 0;
+  }));
   EXPECT_EQ(windows().GetAsyncKeyState(kVkRightButton), 0);  // the press is reported once
 
   XTestFakeButtonEvent(user, Button3, True, CurrentTime);

@@ -37,6 +37,11 @@ void ForgetErrors(Display* display) { LastErrorSerials().erase(display); }
 
 ErrorTrap::ErrorTrap(Display* display) : display_(display), firstSerial_(NextRequest(display)) {
   InstallErrorHandlers();
+  // No request of this connection has that serial yet: the record is of a closed one that had the same address.
+  auto& serials = LastErrorSerials();
+  if (auto found = serials.find(display); found != serials.end() && found->second >= firstSerial_) {
+    serials.erase(found);
+  }
 }
 
 bool ErrorTrap::Failed() {
