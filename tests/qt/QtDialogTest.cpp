@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +123,19 @@ TEST_F(DialogTest, ShowModalReturnsOnceAHandlerClosesTheDialog) {
   EXPECT_EQ(openDuringModal, 1);
   EXPECT_EQ(dialog_->Handle(), 0u);
   EXPECT_EQ(TestForms().PumpEvents(std::chrono::milliseconds(0)), 0);
+}
+
+TEST_F(DialogTest, ADialogWithoutOwnerStaysAboveTheActiveWindow) {
+  std::unique_ptr<Form> active = TestForms().CreateForm(DialogDesign(false), nullptr);
+  active->Show();
+  active->Get("EdNumber").SetFocus();
+  Settle();
+  QWidget& activeWindow = *WidgetOf(active->Get("BtOK")).window();
+  ASSERT_TRUE(activeWindow.isActiveWindow());
+  Open(true);
+  ASSERT_NE(Window().windowHandle(), nullptr);
+  EXPECT_EQ(Window().windowHandle()->transientParent(), activeWindow.windowHandle());
+  dialog_.reset();
 }
 
 TEST_F(DialogTest, ItsSizeIsTheDesignsOuterSize) {

@@ -1,6 +1,8 @@
 #include "platform/qt/DialogWindow.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QWindow>
 
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/WidgetText.h"
@@ -49,11 +51,13 @@ QWidget* DialogWindow::Client() const { return dialog_; }
 void DialogWindow::SetCancelButton(QPushButton& button) { cancel_ = &button; }
 
 void DialogWindow::Show() {
+  StayAboveActiveWindow();
   geometry_.BeforeShow();
   dialog_->show();
 }
 
 void DialogWindow::Exec() {
+  StayAboveActiveWindow();
   geometry_.BeforeShow();
   dialog_->exec();
 }
@@ -71,6 +75,15 @@ QRect DialogWindow::Outer() const { return geometry_.Outer(); }
 void DialogWindow::SetOuter(const QRect& outer) { geometry_.SetOuter(outer); }
 
 WindowHandle DialogWindow::Handle() const { return static_cast<WindowHandle>(dialog_->winId()); }
+
+void DialogWindow::StayAboveActiveWindow() {
+  // Without this the window manager may stack the dialog below a frame that is kept above other windows.
+  if (dialog_->parentWidget() != nullptr) return;
+  QWidget* active = QApplication::activeWindow();
+  if (active == nullptr || active == dialog_ || active->windowHandle() == nullptr) return;
+  dialog_->winId();  // the native window, whose transient parent the window manager reads
+  dialog_->windowHandle()->setTransientParent(active->windowHandle());
+}
 
 bool DialogWindow::ClickCancel() {
   if (!cancel_ || !cancel_->isVisibleTo(dialog_) || !cancel_->isEnabled()) return false;

@@ -37,6 +37,8 @@ class DialogWindow final : public FormWindow {
  private:
   // Clicks the cancel button; false when there is none that can be clicked.
   bool ClickCancel();
+  // A dialog without an owner stays above the program's active window.
+  void StayAboveActiveWindow();
 
   QPointer<DialogWidget> dialog_;
   QPointer<QPushButton> cancel_;
