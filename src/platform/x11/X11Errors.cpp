@@ -2,19 +2,20 @@
 
 #include <unistd.h>
 
+#include <mutex>
 #include <unordered_map>
 
 namespace relaypad::platform::x11 {
 namespace {
 
-// The serial of the last failed request per display. One thread uses Xlib, so no lock.
-std::unordered_map<Display*, unsigned long>& LastErrorSerials() {
-  static std::unordered_map<Display*, unsigned long> serials;
-  return serials;
-}
+// The serial of the last failed request per display. Connections may live in threads of their own (the
+// clipboard's does), and a handler runs in the thread that reads the error.
+std::mutex serialsLock;
+std::unordered_map<Display*, unsigned long> lastErrorSerials;
 
 int RecordError(Display* display, XErrorEvent* error) {
-  unsigned long& last = LastErrorSerials()[display];
+  const std::lock_guard lock(serialsLock);
+  unsigned long& last = lastErrorSerials[display];
   if (error->serial > last) last = error->serial;
   return 0;
 }
@@ -33,21 +34,26 @@ void InstallErrorHandlers() {
   XSetIOErrorHandler(ExitOnLostServer);
 }
 
-void ForgetErrors(Display* display) { LastErrorSerials().erase(display); }
+void ForgetErrors(Display* display) {
+  const std::lock_guard lock(serialsLock);
+  lastErrorSerials.erase(display);
+}
 
 ErrorTrap::ErrorTrap(Display* display) : display_(display), firstSerial_(NextRequest(display)) {
   InstallErrorHandlers();
   // No request of this connection has that serial yet: the record is of a closed one that had the same address.
-  auto& serials = LastErrorSerials();
-  if (auto found = serials.find(display); found != serials.end() && found->second >= firstSerial_) {
-    serials.erase(found);
+  const std::lock_guard lock(serialsLock);
+  if (auto found = lastErrorSerials.find(display);
+      found != lastErrorSerials.end() && found->second >= firstSerial_) {
+    lastErrorSerials.erase(found);
   }
 }
 
 bool ErrorTrap::Failed() {
   XSync(display_, False);
-  auto found = LastErrorSerials().find(display_);
-  return found != LastErrorSerials().end() && found->second >= firstSerial_;
+  const std::lock_guard lock(serialsLock);
+  auto found = lastErrorSerials.find(display_);
+  return found != lastErrorSerials.end() && found->second >= firstSerial_;
 }
 
 }  // namespace relaypad::platform::x11
