@@ -33,23 +33,23 @@ void MainWnd::RecallFromHistory() { InsertIntoEditBox(true, Field("CoHistory").T
 
 void MainWnd::PasteFromClipHistory() { InsertIntoEditBox(false, Field("CoClipHistory").Text()); }
 
-void MainWnd::CopyEditToWindow() {
+platform::WindowHandle MainWnd::TargetOrReport() {
   const platform::WindowHandle target = engine::FindTargetWindow(*engine_);
-  if (target == 0) {
-    engine::ReportFailure(platform_.forms, engine::kNoTargetWindow);
-    return;
-  }
+  if (target == 0) engine::ReportFailure(platform_.forms, engine::kNoTargetWindow);
+  return target;
+}
+
+void MainWnd::CopyEditToWindow() {
+  const platform::WindowHandle target = TargetOrReport();
+  if (target == 0) return;
   const std::string operand = engine::EditOperand(Field("TxClip"));
   engine::DeliverAndReport(*engine_, target, operand);
   engine::AddTransferHistory(*engine_, operand);
 }
 
 void MainWnd::MoveEditToWindow() {
-  const platform::WindowHandle target = engine::FindTargetWindow(*engine_);
-  if (target == 0) {
-    engine::ReportFailure(platform_.forms, engine::kNoTargetWindow);
-    return;
-  }
+  const platform::WindowHandle target = TargetOrReport();
+  if (target == 0) return;
   const std::string operand = engine::TakeEditOperand(Field("TxClip"));
   engine::DeliverAndReport(*engine_, target, operand);
   engine::AddTransferHistory(*engine_, operand);
@@ -58,11 +58,8 @@ void MainWnd::MoveEditToWindow() {
 
 void MainWnd::DeliverHistoryText(platform::Control& history) {
   // The target is checked first: without one the message shows even for an empty history.
-  const platform::WindowHandle target = engine::FindTargetWindow(*engine_);
-  if (target == 0) {
-    engine::ReportFailure(platform_.forms, engine::kNoTargetWindow);
-    return;
-  }
+  const platform::WindowHandle target = TargetOrReport();
+  if (target == 0) return;
   const std::string text = history.Text();
   if (text.empty()) return;
   engine::DeliverAndReport(*engine_, target, text);

@@ -57,6 +57,8 @@ class MainWnd final : public engine::MainWindowActions {
   void ConnectFields();
   void ToggleRunning();
   void InsertIntoEditBox(bool replaceWhole, const std::string& text);
+  // The target window, or 0 once it has been reported that there is none.
+  platform::WindowHandle TargetOrReport();
   void DeliverHistoryText(platform::Control& history);
   void CopyHistoryTextToClipboard(platform::Control& history);
   void CopyOperandToClipboard(const std::string& operand);
