@@ -17,8 +17,9 @@
 namespace relaypad::platform::x11 {
 namespace {
 
-// Keys typed between two looks at whether the receiver is still there and active.
-constexpr std::size_t kKeysBetweenChecks = 200;
+// Keys typed between two looks at whether the receiver is still there and active: at most this many go
+// elsewhere when it closes meanwhile. A look costs a few round trips.
+constexpr std::size_t kKeysBetweenChecks = 32;
 
 KeyCode KeyOf(Display* display, std::initializer_list<KeySym> keysyms) {
   for (KeySym keysym : keysyms) {
