@@ -38,6 +38,15 @@ class StartupShutdownTest(harness.RelayPadTestCase):
                 self.assertStoredOptions(sections, DEFAULT_OPTIONS)
                 self.assertMainPosMatches(sections.get("Window", {}).get("MainPos", ""), outer)
 
+    def test_every_start_is_in_the_stopped_state(self):
+        app = self.start_relaypad()
+        app.wait_until_active()
+        self.desktop.key("alt+s")  # 開始!(&S)
+        self.assertEqual(harness.poll_for("RelayPad - [動作中]", app.title), "RelayPad - [動作中]")
+        self.assertExitedNormally(app.exit_through_menu(), app)
+
+        self.assertEqual(self.start_relaypad().title(), "RelayPad - [停止中]")
+
     def test_settings_default_to_the_config_folder_in_home(self):
         app = self.start_relaypad(XDG_CONFIG_HOME=None)
 
