@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <optional>
 #include <string>
@@ -285,6 +287,27 @@ TEST_F(ControlTest, AHandlersExceptionComesOutOfTheCallThatRanIt) {
   EXPECT_THROW(spin.SetValue(5), TextTooLarge);
   spin.on.Change = nullptr;
   EXPECT_NO_THROW(spin.SetValue(6));
+}
+
+TEST_F(ControlTest, AHandlersExceptionDuringDeliveryComesOutOfThePumpOnly) {
+  Control& spin = Get("VsHistoryNo");
+  spin.SetRange(1, 32);
+  spin.on.Change = [&] {
+    if (spin.Value() == 5) throw TextTooLarge();
+  };
+  auto& scrollBar = dynamic_cast<QScrollBar&>(WidgetOf(spin));
+  bool laterCallThrew = false;
+  QTimer::singleShot(0, &scrollBar, [&] { scrollBar.setValue(5); });  // as the user's click would
+  QTimer::singleShot(0, &scrollBar, [&] {
+    try {
+      spin.SetValue(3);
+    } catch (...) {
+      laterCallThrew = true;
+    }
+  });
+  EXPECT_THROW(TestForms().PumpEvents(std::chrono::milliseconds(0)), TextTooLarge);
+  EXPECT_FALSE(laterCallThrew);
+  EXPECT_EQ(spin.Value(), 3);
 }
 
 TEST_F(ControlTest, AComboBoxKeepsTheHeightTheSystemGivesIt) {

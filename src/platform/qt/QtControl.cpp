@@ -298,41 +298,39 @@ void QtControl::SetChecked(bool checked) {
 int QtControl::Value() const { return scrollBar_ != nullptr ? scrollBar_->value() : 0; }
 
 void QtControl::SetValue(int value) {
-  if (scrollBar_ == nullptr) return;
-  scrollBar_->setValue(value);
-  runtime_.RethrowPending();
+  if (scrollBar_ != nullptr) runtime_.Run([&] { scrollBar_->setValue(value); });
 }
 
 void QtControl::SetRange(int minimum, int maximum) {
-  if (scrollBar_ == nullptr) return;
-  scrollBar_->setRange(minimum, maximum);
-  runtime_.RethrowPending();
+  if (scrollBar_ != nullptr) runtime_.Run([&] { scrollBar_->setRange(minimum, maximum); });
 }
 
 void QtControl::Move(int left, int top, int width, int height) {
-  if (docked_) {
-    widget_->setFixedHeight(height);
-  } else if (combo_ != nullptr) {
-    widget_->setGeometry(left, top, width, combo_->sizeHint().height());
-  } else if (kind_ == ControlKind::Line) {
-    // A line's design has no thickness; the sunken stroke takes two pixels.
-    constexpr int kStroke = 2;
-    widget_->setGeometry(left, top, std::max(width, kStroke), std::max(height, kStroke));
-  } else {
-    widget_->setGeometry(left, top, width, height);
-  }
-  runtime_.RethrowPending();
+  runtime_.Run([&] {
+    if (docked_) {
+      widget_->setFixedHeight(height);
+    } else if (combo_ != nullptr) {
+      widget_->setGeometry(left, top, width, combo_->sizeHint().height());
+    } else if (kind_ == ControlKind::Line) {
+      // A line's design has no thickness; the sunken stroke takes two pixels.
+      constexpr int kStroke = 2;
+      widget_->setGeometry(left, top, std::max(width, kStroke), std::max(height, kStroke));
+    } else {
+      widget_->setGeometry(left, top, width, height);
+    }
+  });
 }
 
 Rect QtControl::Bounds() const { return ToRect(widget_->geometry()); }
 
 void QtControl::SetVisible(bool visible) {
-  widget_->setVisible(visible);
-  // A docked strip gives its room to the rest at once, not at the next layout pass.
-  if (QWidget* parent = widget_->parentWidget(); parent != nullptr && parent->layout() != nullptr) {
-    parent->layout()->activate();
-  }
-  runtime_.RethrowPending();
+  runtime_.Run([&] {
+    widget_->setVisible(visible);
+    // A docked strip gives its room to the rest at once, not at the next layout pass.
+    if (QWidget* parent = widget_->parentWidget(); parent != nullptr && parent->layout() != nullptr) {
+      parent->layout()->activate();
+    }
+  });
 }
 
 bool QtControl::IsVisible() const { return client_ && widget_->isVisibleTo(client_); }
@@ -342,13 +340,14 @@ bool QtControl::IsEnabled() const { return widget_->isEnabled(); }
 void QtControl::SetFocus() {
   if (!TakesFocus() || !IsVisible() || !IsEnabled()) return;
   // Focusing a control activates its window, as the program relies on to come to the front.
-  QWidget* window = widget_->window();
-  if (window->isVisible() && !window->isActiveWindow()) {
-    window->raise();
-    window->activateWindow();
-  }
-  widget_->setFocus(Qt::OtherFocusReason);
-  runtime_.RethrowPending();
+  runtime_.Run([&] {
+    QWidget* window = widget_->window();
+    if (window->isVisible() && !window->isActiveWindow()) {
+      window->raise();
+      window->activateWindow();
+    }
+    widget_->setFocus(Qt::OtherFocusReason);
+  });
 }
 
 bool QtControl::HasFocus() const { return widget_->hasFocus(); }

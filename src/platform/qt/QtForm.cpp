@@ -35,7 +35,9 @@ QtForm::QtForm(Runtime& runtime, const FormDesign& design, QtForm* owner)
   PaintLightGrey(*window_->Client());
   window_->SetTitle(ToWidgetText(caption_));
   CreateControls(design.controls, kind_ == FormKind::Dialog);
+  ArrangeControls(design.controls);
   CreateMenus(design.menus);
+  if (kind_ == FormKind::MdiChild) frame_->AddChild(*this);  // last: a form that failed to build is no child
 }
 
 QtForm::~QtForm() {
@@ -63,7 +65,6 @@ void QtForm::CreateFormWindow(const FormDesign& design, QtForm* owner) {
         throw PlatformError("an MDI child needs its frame");
       frame_ = owner->frame_;
       window_ = std::make_shared<ChildWindow>(frame_, events, outer);
-      frame_->AddChild(*this);
       return;
     case FormKind::Dialog:
       window_ = std::make_shared<DialogWindow>(
@@ -99,7 +100,9 @@ void QtForm::CreateControls(const std::vector<ControlDesign>& designs, bool inDi
   for (std::size_t i = 0; i < designs.size(); ++i) {
     if (!controls_[i]) throw PlatformError("a control's container is missing from the design");
   }
+}
 
+void QtForm::ArrangeControls(const std::vector<ControlDesign>& designs) {
   QWidget* previousInTabOrder = nullptr;
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     QtControl& control = *controls_[i];
@@ -201,30 +204,30 @@ void QtForm::Load() {
 }
 
 void QtForm::Show() {
-  Load();
-  if (kind_ != FormKind::Hidden && !shown_) {
+  runtime_.Run([this] {
+    Load();
+    if (kind_ == FormKind::Hidden || shown_) return;
     shown_ = true;
     runtime_.FormOpened();
     window_->Show();
     WindowGeometryChanged();  // the first display's Resize, when showing brought no resize of its own
-  }
-  runtime_.RethrowPending();
+  });
 }
 
 void QtForm::ShowModal() {
   if (kind_ != FormKind::Dialog) throw PlatformError("only a dialog can be shown modally");
   if (shown_) throw PlatformError("the dialog is shown already");
-  Load();
-  shown_ = true;
-  runtime_.FormOpened();
-  window_->Exec();
-  CloseWindow();  // when something else than Close ended the dialog
-  runtime_.RethrowPending();
+  runtime_.Run([this] {
+    Load();
+    shown_ = true;
+    runtime_.FormOpened();
+    window_->Exec();
+    CloseWindow();  // when something else than Close ended the dialog
+  });
 }
 
 void QtForm::Close() {
-  CloseWindow();
-  runtime_.RethrowPending();
+  runtime_.Run([this] { CloseWindow(); });
 }
 
 void QtForm::CloseRequested() { CloseWindow(); }
@@ -251,15 +254,13 @@ void QtForm::CloseWindow() {
 WindowState QtForm::State() const { return window_->State(); }
 
 void QtForm::SetState(WindowState state) {
-  window_->SetState(state);
-  runtime_.RethrowPending();
+  runtime_.Run([&] { window_->SetState(state); });
 }
 
 Rect QtForm::OuterRect() const { return ToRect(window_->Outer()); }
 
 void QtForm::MoveOuter(const Rect& outer) {
-  window_->SetOuter(ToQRect(outer));
-  runtime_.RethrowPending();
+  runtime_.Run([&] { window_->SetOuter(ToQRect(outer)); });
 }
 
 int QtForm::ClientWidth() const { return window_->Client()->width(); }
@@ -291,14 +292,13 @@ void QtForm::TrackPopupMenu(int position, Point screen) {
   if (!menu) return;
   trackingPopup_ = true;
   popupChoice_ = nullptr;
-  menu->exec(QPoint(screen.x, screen.y));
+  runtime_.Run([&] { menu->exec(QPoint(screen.x, screen.y)); });
   trackingPopup_ = false;
   if (QtMenuItem* chosen = std::exchange(popupChoice_, nullptr)) {
     // Posted, so that the item's Click runs from a later event delivery, after the menu is gone.
     QMetaObject::invokeMethod(
         chosen, [this, chosen] { runtime_.Call(chosen->Click); }, Qt::QueuedConnection);
   }
-  runtime_.RethrowPending();
 }
 
 void QtForm::WindowGeometryChanged() {

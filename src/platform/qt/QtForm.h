@@ -58,6 +58,8 @@ class QtForm final : public Form, private FormEvents {
 
   void CreateFormWindow(const FormDesign& design, QtForm* owner);
   void CreateControls(const std::vector<ControlDesign>& designs, bool inDialog);
+  // Docks the strips, gives labels their buddies, the dialog its cancel button, and sets the tab order.
+  void ArrangeControls(const std::vector<ControlDesign>& designs);
   void CreateMenus(const std::vector<MenuDesign>& designs);
   void AddMenuItems(QMenu& menu, const std::vector<MenuDesign>& designs);
   QtMenuItem& AddMenuItem(const MenuDesign& design, QAction& action);

@@ -74,22 +74,21 @@ std::unique_ptr<Form> QtForms::CreateForm(const FormDesign& design, Form* parent
 }
 
 int QtForms::PumpEvents(std::chrono::milliseconds wait) {
-  // Any event delivered ends the wait: input, a wake source, a Wake() call or the bound's timer.
-  if (!impl_->DeliverPending() && wait.count() > 0) {
+  impl_->runtime.Run([this, wait] {
+    // Any event delivered ends the wait: input, a wake source, a Wake() call or the bound's timer.
+    if (impl_->DeliverPending() || wait.count() <= 0) return;
     impl_->waitBound.start(wait);
     QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     impl_->waitBound.stop();
     impl_->DeliverPending();
-  }
-  impl_->runtime.RethrowPending();
+  });
   return impl_->runtime.OpenForms();
 }
 
 void QtForms::MessageBox(std::string_view text) {
   QMessageBox box(QMessageBox::Warning, QString(), ToWidgetText(text), QMessageBox::Ok,
                   QApplication::activeWindow());
-  box.exec();
-  impl_->runtime.RethrowPending();
+  impl_->runtime.Run([&box] { box.exec(); });
 }
 
 void QtForms::Beep() { QApplication::beep(); }

@@ -16,10 +16,15 @@ void Runtime::Call(const std::function<void()>& handler) {
   }
 }
 
-void Runtime::RethrowPending() {
-  if (!pending_) return;
-  std::exception_ptr error = std::exchange(pending_, nullptr);
-  std::rethrow_exception(error);
+void Runtime::Run(const std::function<void()>& body) {
+  std::exception_ptr outer = std::exchange(pending_, nullptr);
+  try {
+    body();
+  } catch (...) {
+    pending_ = outer;
+    throw;
+  }
+  if (std::exception_ptr raised = std::exchange(pending_, outer)) std::rethrow_exception(raised);
 }
 
 int Runtime::Dpi() const {

@@ -13,11 +13,12 @@ class Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  // Runs an event handler. An exception must not cross Qt's event delivery, so the first one is kept for
-  // RethrowPending; later ones while it waits are dropped.
+  // Runs an event handler. An exception must not cross Qt's event delivery: the first one is kept for the
+  // enclosing Run to throw; later ones of the same Run are dropped.
   void Call(const std::function<void()>& handler);
-  // Throws the kept exception, if any; called where control returns from Qt to the engine.
-  void RethrowPending();
+  // Runs a platform call that may deliver events, then throws the first exception of a handler that ran
+  // inside it. A handler's exception from before the call waits for its own Run.
+  void Run(const std::function<void()>& body);
 
   void FormOpened() { ++openForms_; }
   void FormClosed() { --openForms_; }
