@@ -132,8 +132,8 @@ class Desktop:
     def start(self):
         read_end, write_end = os.pipe()
         with open(os.path.join(self.log_dir, "xvfb.log"), "wb") as log:
-            self._xvfb = spawn(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset", "-screen", "0",
-                                f"{SCREEN_SIZE[0]}x{SCREEN_SIZE[1]}x24"],
+            self._xvfb = spawn(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
+                                "-screen", "0", f"{SCREEN_SIZE[0]}x{SCREEN_SIZE[1]}x24"],
                                pass_fds=(write_end,), stdout=log, stderr=log)
         os.close(write_end)
         try:

@@ -1,7 +1,5 @@
 """The About box: opened through the menu's access keys, centred over the frame, closed with Enter."""
 
-import unittest
-
 import harness
 
 BOX_SIZE = (250, 171)  # 3756 x 2568 twips
@@ -11,7 +9,8 @@ class AboutBoxTest(harness.RelayPadTestCase):
     def test_about_box_is_centred_over_the_frame_and_closes_with_enter(self):
         frames = {
             "design position": ("", (68, 102, 318, 305)),
-            "frame partly off the left edge": ("[Window]\nMainPos=-1200  1500  4764  4572\n", (-80, 100, 318, 305)),
+            "frame partly off the left edge": ("[Window]\nMainPos=-1200  1500  4764  4572\n",
+                                               (-80, 100, 318, 305)),
         }
         for name, (settings, frame) in frames.items():
             with self.subTest(name):

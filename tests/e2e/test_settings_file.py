@@ -1,7 +1,6 @@
 """Settings files written by hand, carried over, broken or unwritable, as the next start and exit see them."""
 
 import os
-import unittest
 
 import harness
 

@@ -1,7 +1,6 @@
 """Start-up without a settings file, and the two ways out: the menu's access keys and the window manager."""
 
 import os
-import unittest
 
 import harness
 
