@@ -18,7 +18,8 @@ class QtForms final : public Forms {
   QtForms(int& argc, char** argv);
   ~QtForms() override;
 
-  // Once the descriptor is readable, runs onReadable and ends the wait of PumpEvents.
+  // Whenever the descriptor is readable, runs onReadable, which must take what made it readable, and ends the
+  // wait of PumpEvents.
   void AddWakeSource(int fd, std::function<void()> onReadable);
   // Ends the wait of PumpEvents early; safe from any thread.
   void Wake();
