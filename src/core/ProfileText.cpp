@@ -72,6 +72,14 @@ std::string KeyLine(std::string_view key, std::string_view value) {
   return std::string(key) + "=" + std::string(value);
 }
 
+// Whether the key's line reads back as that key: not empty, no "=", no blanks around it, not a comment or a
+// section header.
+bool ReadsBackAsKey(std::string_view key) {
+  const std::string line = KeyLine(key, {});
+  const Line read = Classify(line);
+  return read.kind == Line::Kind::Key && read.name == key;
+}
+
 }  // namespace
 
 ProfileText ProfileText::FromBytes(std::string_view bytes) {
@@ -102,9 +110,12 @@ bool ProfileText::Set(std::string_view section, std::string_view key, std::strin
   const auto hasLineBreak = [](std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
   };
+  // Text that is not UTF-8 would turn the written file into one read as Shift-JIS.
+  if (!platform::IsValidUtf8(section) || !platform::IsValidUtf8(key) || !platform::IsValidUtf8(value)) {
+    return false;
+  }
   if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) ||
-      section.find(']') != std::string_view::npos || TrimBlanks(key).empty() ||
-      key.find('=') != std::string_view::npos) {
+      section.find(']') != std::string_view::npos || !ReadsBackAsKey(key)) {
     return false;
   }
   const auto range = FindSection(lines_, section);

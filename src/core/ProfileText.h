@@ -18,8 +18,9 @@ class ProfileText {
   // The key's value with surrounding blanks removed; nullopt when the section or the key is missing.
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
   // Replaces the key's value, or adds the key at the end of its section, or the section at the end of the text.
-  // False, changing nothing, when the names or the value cannot stand in a line: a line break anywhere, a "]" in
-  // the section, an empty key or one holding "=".
+  // False, changing nothing, when the names or the value cannot stand in a line: a line break or text that is not
+  // UTF-8 anywhere, a "]" in the section, a key that would not read back as itself (empty, holding "=", with
+  // blanks around it, starting with ";" or "[").
   bool Set(std::string_view section, std::string_view key, std::string_view value);
 
   // UTF-8 with LF line ends.

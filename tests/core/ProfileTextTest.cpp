@@ -116,6 +116,12 @@ TEST(ProfileText, RefusesWhatCannotStandInALine) {
       {"Op\ntion", "Top", "Yes"},
       {"Option", "", "Yes"},
       {"Option", "T=p", "Yes"},
+      {"Option", "Top", "\xFF"},
+      {"Opt\x81ion", "Top", "Yes"},
+      {"Option", ";Top", "Yes"},
+      {"Option", "[Top]", "Yes"},
+      {"Option", " Top", "Yes"},
+      {"Option", "Top\t", "Yes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.section << "/" << c.key);
