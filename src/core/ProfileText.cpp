@@ -83,7 +83,8 @@ bool ReadsBackAsKey(std::string_view key) {
 }  // namespace
 
 ProfileText ProfileText::FromBytes(std::string_view bytes) {
-  if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+  // Every leading BOM: one left in the text would start the written file and be skipped when it is read again.
+  while (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
   const std::string text = platform::IsValidUtf8(bytes) ? std::string(bytes) : platform::DecodeShiftJis(bytes);
 
   ProfileText profile;
@@ -91,7 +92,8 @@ ProfileText ProfileText::FromBytes(std::string_view bytes) {
   while (!rest.empty()) {
     const std::size_t newline = rest.find('\n');
     std::string_view line = rest.substr(0, newline);
-    if (line.ends_with('\r')) line.remove_suffix(1);
+    // Every CR before the LF belongs to the line end: a CR kept would be written back as a CR LF end.
+    while (line.ends_with('\r')) line.remove_suffix(1);
     profile.lines_.emplace_back(line);
     rest = newline == std::string_view::npos ? std::string_view{} : rest.substr(newline + 1);
   }

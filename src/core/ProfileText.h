@@ -12,7 +12,8 @@ namespace relaypad::core {
 // ASCII case, and the first section and key of a name count. Every other line is kept as it stands.
 class ProfileText {
  public:
-  // The file's bytes: UTF-8 (a BOM is skipped), or Shift-JIS when they are not UTF-8; LF or CR LF line ends.
+  // The file's bytes: UTF-8 (BOMs at the start skipped), or Shift-JIS when they are not UTF-8; LF line ends, every
+  // CR just before one belonging to it.
   static ProfileText FromBytes(std::string_view bytes);
 
   // The key's value with surrounding blanks removed; nullopt when the section or the key is missing.

@@ -95,6 +95,8 @@ TEST(ProfileText, ReadsEncodingsAndLineEnds) {
       {"crlf", "[Option]\r\nSendTextKey=<＜\r\n"},
       {"bom", "\xEF\xBB\xBF[Option]\nSendTextKey=<＜"},
       {"shift-jis", "[Option]\r\nSendTextKey=<\x81\x83\r\n"},
+      {"cr before crlf", "[Option]\r\r\nSendTextKey=<＜\r\r\n"},
+      {"two boms", "\xEF\xBB\xBF\xEF\xBB\xBF[Option]\nSendTextKey=<＜"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
