@@ -97,6 +97,10 @@ std::int16_t RoundToInt16Clamped(double value) {
   return value < 0 ? std::numeric_limits<std::int16_t>::min() : std::numeric_limits<std::int16_t>::max();
 }
 
-std::string PrintNumber(long long value) { return (value < 0 ? "" : " ") + std::to_string(value); }
+std::string PrintNumber(long long value) {
+  std::string printed = std::to_string(value);
+  if (value >= 0) printed.insert(printed.begin(), ' ');
+  return printed;
+}
 
 }  // namespace relaypad::core

@@ -52,7 +52,7 @@ class TextTooLarge : public PlatformError {
 // Keys GetAsyncKeyState answers for, and the bits of its answer.
 inline constexpr int kVkRightButton = 2;
 inline constexpr int kVkShift = 16;
-inline constexpr int kKeyDown = 0x8000;        // the key is down now
+inline constexpr int kKeyDown = 0x8000;          // the key is down now
 inline constexpr int kKeyPressedSince = 0x0001;  // pressed since the previous call for it
 
 // ---------------------------------------------------------------------------
@@ -82,11 +82,13 @@ class WindowSystem {
   virtual bool IsWindow(WindowHandle window) = 0;
   // The title, cut to 255 bytes as the Japanese code page counts; "" for none or a vanished window.
   virtual std::string GetWindowText(WindowHandle window) = 0;
-  // Restores a minimized window, raises and activates it, and waits until it is active; false when it did not become active.
+  // Restores a minimized window, raises and activates it, and waits until it is active; false when it did not
+  // become active.
   virtual bool RaiseAndActivate(WindowHandle window) = 0;
   // Keeps the window above all others while `above` holds; a refusal of the window system is ignored.
   virtual void SetKeepAbove(WindowHandle window, bool above) = 0;
-  // For kVkRightButton or kVkShift: kKeyDown while down, plus kKeyPressedSince when pressed since the previous call; 0 otherwise.
+  // For kVkRightButton or kVkShift: kKeyDown while down, plus kKeyPressedSince when pressed since the previous
+  // call; 0 otherwise.
   virtual int GetAsyncKeyState(int virtualKey) = 0;
   // The folder that holds the settings file; it may not exist yet.
   virtual std::string ProfileDirectory() = 0;
@@ -129,7 +131,8 @@ class Clipboard {
   Clipboard& operator=(const Clipboard&) = delete;
   virtual ~Clipboard() = default;
 
-  // The clipboard's text as it is now. Throws PlatformError when it cannot be read, TextTooLarge when it is too large.
+  // The clipboard's text as it is now. Throws PlatformError when it cannot be read, TextTooLarge when it is too
+  // large.
   virtual ClipboardText Read() = 0;
   // Replaces the clipboard's content with the text. Throws PlatformError on failure.
   virtual void SetText(std::string_view text) = 0;
@@ -142,7 +145,8 @@ class Clipboard {
   // Waits until a program of `receiver` has fetched the offered text and a short quiet period has passed, or an
   // upper bound ran out; false when no fetch came.
   virtual bool WaitForPasteFetch(TaskHandle receiver) = 0;
-  // Puts the saved content back; RelayPad goes on serving it where the system needs an owner. Throws PlatformError.
+  // Puts the saved content back; RelayPad goes on serving it where the system needs an owner. Throws
+  // PlatformError.
   virtual void Restore(const ClipboardSnapshot& saved) = 0;
 };
 
@@ -243,8 +247,8 @@ class Control {
   // Inserts at `index` (-1 appends; a sorted list puts it in its place). Throws TextTooLarge.
   virtual void AddItem(std::string_view text, int index) = 0;
   virtual void RemoveItem(int index) = 0;
-  virtual void ClearList() = 0;  // the field's text becomes empty too
-  virtual int ListIndex() const = 0;  // -1 when none is selected
+  virtual void ClearList() = 0;              // the field's text becomes empty too
+  virtual int ListIndex() const = 0;         // -1 when none is selected
   virtual void SetListIndex(int index) = 0;  // the field shows the entry; -1 selects none
 
   // Check boxes.

@@ -2,7 +2,7 @@
 
 import harness
 
-BOX_SIZE = (250, 171)  # 3756 x 2568 twips
+DESIGN_SIZE = (250, 171)  # 3756 x 2568 twips
 
 
 class AboutBoxTest(harness.RelayPadTestCase):
@@ -24,7 +24,9 @@ class AboutBoxTest(harness.RelayPadTestCase):
                                          "the About box")
 
                 left, top, width, height = self.desktop.outer_geometry(box)
-                self.assertEqual((width, height), BOX_SIZE)
+                # At least its designed size: it grows where today's title bar would cut off its OK button.
+                self.assertGreaterEqual(width, DESIGN_SIZE[0])
+                self.assertGreaterEqual(height, DESIGN_SIZE[1])
                 # Centred over the frame's outer rectangle, even where that reaches past the screen's edge.
                 self.assertAlmostEqual(left, frame[0] + (frame[2] - width) / 2, delta=1)
                 self.assertAlmostEqual(top, frame[1] + (frame[3] - height) / 2, delta=1)

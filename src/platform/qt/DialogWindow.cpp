@@ -76,6 +76,13 @@ void DialogWindow::SetOuter(const QRect& outer) { geometry_.SetOuter(outer); }
 
 WindowHandle DialogWindow::Handle() const { return static_cast<WindowHandle>(dialog_->winId()); }
 
+void DialogWindow::ControlsArranged() {
+  // Designed sizes leave room for a title bar far lower than today's window managers draw: never cut off the
+  // lowest or rightmost control, and keep the design's left margin beyond them.
+  const QRect content = dialog_->childrenRect();
+  geometry_.SetMinimumClient({content.right() + 1 + content.left(), content.bottom() + 1 + content.left()});
+}
+
 void DialogWindow::StayAboveActiveWindow() {
   // Without this the window manager may stack the dialog below a frame that is kept above other windows.
   if (dialog_->parentWidget() != nullptr) return;

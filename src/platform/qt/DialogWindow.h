@@ -33,6 +33,7 @@ class DialogWindow final : public FormWindow {
   QRect Outer() const override;
   void SetOuter(const QRect& outer) override;
   WindowHandle Handle() const override;
+  void ControlsArranged() override;
 
  private:
   // Clicks the cancel button; false when there is none that can be clicked.

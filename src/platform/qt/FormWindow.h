@@ -51,6 +51,8 @@ class FormWindow {
   virtual void SetOuter(const QRect& outer) = 0;
   // The top-level window's native id; called only while the form is shown.
   virtual WindowHandle Handle() const = 0;
+  // The controls are in place; a window may make room for them.
+  virtual void ControlsArranged() {}
 
   // The form is gone; its window outlives it only while an MDI child still needs its frame.
   void Detach() { events_ = nullptr; }

@@ -36,6 +36,7 @@ QtForm::QtForm(Runtime& runtime, const FormDesign& design, QtForm* owner)
   window_->SetTitle(ToWidgetText(caption_));
   CreateControls(design.controls, kind_ == FormKind::Dialog);
   ArrangeControls(design.controls);
+  window_->ControlsArranged();
   CreateMenus(design.menus);
   if (kind_ == FormKind::MdiChild) frame_->AddChild(*this);  // last: a form that failed to build is no child
 }

@@ -17,7 +17,14 @@ TopLevelGeometry::TopLevelGeometry(QWidget& window, Runtime& runtime, bool fixed
 
 QRect TopLevelGeometry::Outer() const {
   if (window_ && window_->isVisible()) return window_->frameGeometry();
-  return wanted_;
+  return {wanted_.topLeft(), OuterSize(wanted_.size(), runtime_.FrameMargins())};
+}
+
+void TopLevelGeometry::SetMinimumClient(const QSize& size) { minimumClient_ = size; }
+
+QSize TopLevelGeometry::OuterSize(const QSize& wanted, const QMargins& margins) const {
+  const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
+  return wanted.expandedTo(minimumClient_ + frame);
 }
 
 void TopLevelGeometry::SetOuter(const QRect& outer) {
@@ -57,8 +64,9 @@ QMargins TopLevelGeometry::CurrentMargins() const {
 
 void TopLevelGeometry::Apply(const QMargins& margins) {
   if (!window_ || wanted_.isNull()) return;
-  const QSize inner(std::max(1, wanted_.width() - margins.left() - margins.right()),
-                    std::max(1, wanted_.height() - margins.top() - margins.bottom()));
+  const QSize outer = OuterSize(wanted_.size(), margins);
+  const QSize inner(std::max(1, outer.width() - margins.left() - margins.right()),
+                    std::max(1, outer.height() - margins.top() - margins.bottom()));
   if (fixedSize_) {
     window_->setFixedSize(inner);
   } else {

@@ -22,6 +22,8 @@ class TopLevelGeometry {
   // The window's frame rectangle while it is shown; before that, the one asked for.
   QRect Outer() const;
   void SetOuter(const QRect& outer);
+  // The client area never gets smaller than this, whatever outer size is asked for.
+  void SetMinimumClient(const QSize& size);
   // Call right before the window is shown.
   void BeforeShow();
   // Call on every move, resize and show of the window.
@@ -30,11 +32,13 @@ class TopLevelGeometry {
  private:
   QMargins CurrentMargins() const;
   void Apply(const QMargins& margins);
+  QSize OuterSize(const QSize& wanted, const QMargins& margins) const;
 
   QPointer<QWidget> window_;
   Runtime& runtime_;
   bool fixedSize_;
   QRect wanted_;
+  QSize minimumClient_;
   QElapsedTimer sinceShow_;
   int corrections_ = 0;
 };

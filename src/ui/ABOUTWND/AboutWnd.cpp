@@ -26,8 +26,8 @@ platform::FormDesign AboutDesign() {
       icon,
       appName,
       version,
-      Label("StCopyright", "Copyright (C) The RelayPad developers", 120, 1200, 3492, 372),
-      Label("StNiftyID", "Contact: the RelayPad issue tracker", 120, 1560, 3492, 372),
+      Label("StCopyright", "(C) RelayPad developers", 120, 1200, 3492, 372),
+      Label("StNiftyID", "Contact: RelayPad issue tracker", 120, 1560, 3492, 372),
       ok,
   };
   return design;

@@ -32,10 +32,11 @@ void MdiMainWnd::Show() {
     form_->Get("BtToolBar", index).on.Click = [this, index] { ToolbarClick(index); };
   }
   form_->Show();
+  // Only a shown frame has a window the window system can name the task of; nothing asks for it earlier.
+  state_.OwnTaskHandle = platform_.windows.GetWindowTask(form_->Handle());
 }
 
 void MdiMainWnd::Load() {
-  state_.OwnTaskHandle = platform_.windows.GetWindowTask(form_->Handle());
   try {
     // A text already on the clipboard at start is not a new one.
     state_.LastClipText = platform_.clipboard.Read().text;
