@@ -1,0 +1,192 @@
+"""What the fault tests need beyond the end-to-end harness (../e2e/harness.py), built on top of it.
+
+Receivers are xterms that write what they are typed to a file and can be killed at any moment; a clipboard
+owner (helpers/ClipboardOwner.cpp) serves exact bytes and can break off a transfer; a window helper
+(helpers/TitledWindow.cpp) carries ill-formed titles. RelayPad's message boxes are its framed windows other
+than the frame; which message a box shows is told by comparing its pixels with a box whose message is known.
+The fields are read off the screen: a field "shows text" when its white band holds dark pixels.
+
+The helpers' paths come from the environment (RELAYPAD_FAULT_CLIPBOARD_OWNER, RELAYPAD_FAULT_TITLED_WINDOW),
+as CTest sets them. Run a test file as: python3 test_x.py PATH_TO_RELAYPAD [FAILURE_SCREENSHOT_DIR]
+"""
+
+import ctypes
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
+import harness  # noqa: E402
+
+HELPER_VARIABLES = ("RELAYPAD_FAULT_CLIPBOARD_OWNER", "RELAYPAD_FAULT_TITLED_WINDOW")
+# Inside a field's white band: clear of the caret of an empty field on the left, of the combo boxes' arrows and
+# the edit box's scroll bar on the right.
+FIELD_LEFT_INSET = 16
+FIELD_RIGHT_INSET = 38
+INK_LEVEL = 128  # a channel below this is text, not the field's white or a light border
+
+
+class HelperOutput:
+    """The lines a started helper program prints, read from the file its standard output goes to."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def lines(self):
+        with open(self.path, "rb") as out:
+            return out.read().decode("ascii", "replace").splitlines()
+
+    def wait_for(self, line, count=1, timeout=harness.TIMEOUT_SECONDS):
+        harness.wait_until(lambda: self.lines().count(line) >= count, f"{count} x {line!r} from the helper",
+                           timeout)
+
+
+class Helper:
+    """A started helper program and its output."""
+
+    def __init__(self, process, output):
+        self.process = process
+        self.output = output
+
+    def kill(self):
+        harness._kill_group(self.process)
+
+
+class FaultTestCase(harness.RelayPadTestCase):
+    """RelayPadTestCase with receivers, a byte-exact clipboard owner, message boxes and fields on screen."""
+
+    def setUp(self):
+        super().setUp()
+        # A modifier left held would change every later test's keys.
+        self.addCleanup(lambda: self.desktop.run("xdotool", "keyup", "shift", "ctrl", "alt"))
+
+    # --- programs beside RelayPad -----------------------------------------------------------------------
+
+    def start_helper(self, command, name, env=None):
+        output = HelperOutput(os.path.join(self.scratch, f"{name}.out"))
+        with open(output.path, "wb") as out:
+            process = harness.spawn(command, env=env or self.desktop.environment(), stdout=out,
+                                    stderr=subprocess.DEVNULL)
+        helper = Helper(process, output)
+        self.addCleanup(helper.kill)
+        return helper
+
+    def start_xterm(self, title, output_path, geometry):
+        """An xterm titled `title` that writes every byte typed into it to output_path; (process, window)."""
+        xterm = harness.spawn(["xterm", "-u8", "-geometry", geometry, "-T", title, "-e", "sh", "-c",
+                               f"stty -icanon; exec cat > '{output_path}'"],
+                              env=self.desktop.environment(HOME=self.home), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+        self.addCleanup(harness._kill_group, xterm)
+        window = harness.wait_until(lambda: self.desktop.framed_client(xterm.pid, title), f"xterm {title!r}")
+        harness.wait_until(lambda: os.path.exists(output_path), f"xterm {title!r} to open its output file")
+        return xterm, window
+
+    def own_clipboard(self, data, *mode):
+        """A clipboard owner serving data (bytes) as UTF8_STRING; mode as the helper takes it."""
+        path = os.path.join(self.scratch, "clipboard-text")
+        with open(path, "wb") as text:
+            text.write(data)
+        owner = self.start_helper([os.environ["RELAYPAD_FAULT_CLIPBOARD_OWNER"], path, *map(str, mode)],
+                                  "clipboard-owner")
+        owner.output.wait_for("owner")
+        return owner
+
+    def start_titled_window(self, net_wm_name, wm_name_type, wm_name):
+        """A window with exactly these title bytes (an empty net_wm_name leaves _NET_WM_NAME out), once framed."""
+        window = self.start_helper([os.environ["RELAYPAD_FAULT_TITLED_WINDOW"], net_wm_name, wm_name_type,
+                                    wm_name], "titled-window")
+        window.output.wait_for("mapped")
+        window.handle = harness.wait_until(lambda: self.desktop.framed_client(window.process.pid, ""),
+                                           "the titled window to be framed")
+        return window
+
+    def read_clipboard(self):
+        """The clipboard's UTF8_STRING bytes; None while it has no owner or no text."""
+        completed = subprocess.run(["xclip", "-selection", "clipboard", "-t", "UTF8_STRING", "-o"],
+                                   env=self.desktop.environment(), stdin=subprocess.DEVNULL, capture_output=True,
+                                   timeout=harness.TIMEOUT_SECONDS)
+        return completed.stdout if completed.returncode == 0 else None
+
+    def held_keys(self):
+        """The keycodes the X server holds down now."""
+        xlib = ctypes.CDLL("libX11.so.6")
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        xlib.XQueryKeymap.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        display = xlib.XOpenDisplay(self.desktop.display.encode())
+        self.assertTrue(display, "cannot open the display")
+        keys = ctypes.create_string_buffer(32)
+        xlib.XQueryKeymap(display, keys)
+        xlib.XCloseDisplay(display)
+        return [byte * 8 + bit for byte, bits in enumerate(keys.raw) for bit in range(8) if bits >> bit & 1]
+
+    # --- RelayPad's windows -----------------------------------------------------------------------------
+
+    def message_boxes(self, app):
+        return [window for window in self.desktop.client_windows()
+                if window != app.frame() and self.desktop.window_pid(window) == app.pid
+                and self.desktop.outer_geometry(window) is not None]
+
+    def wait_for_message_box(self, app, timeout=harness.TIMEOUT_SECONDS):
+        """The message box RelayPad shows, once it is active (so that it looks as every active box does)."""
+        def shown_box():
+            if app.process.poll() is not None:
+                raise AssertionError(f"relaypad ended with {app.process.returncode}: {app.stderr()}")
+            boxes = self.message_boxes(app)
+            return boxes[0] if len(boxes) == 1 and self.desktop.active_window() == boxes[0] else None
+        return harness.wait_until(shown_box, "RelayPad's message box to be shown and active", timeout)
+
+    def close_message_box(self, app, box):
+        self.desktop.key("Return")  # OK has the focus
+        harness.wait_until(lambda: box not in self.message_boxes(app), "the message box to close")
+
+    def no_target_message_pixels(self, app):
+        """The client pixels of the box "転送対象ウィンドウが存在しません．", shown by a delivery without target.
+
+        Leaves the edit box focused, its text unchanged and the target field empty."""
+        app.wait_until_active()
+        self.desktop.key("alt+w", "ctrl+a", "BackSpace", "alt+x", "shift+Return")
+        box = self.wait_for_message_box(app)
+        pixels = self.client_pixels(box)
+        self.close_message_box(app, box)
+        return pixels
+
+    def client_pixels(self, window, region=None):
+        """RGB bytes of the window's client area, or of region (left, top, width, height) in it."""
+        geometry = self.desktop.client_geometry(window)
+        if geometry is None:
+            return b""
+        left, top, width, height = geometry
+        if region is not None:
+            left, top, width, height = left + region[0], top + region[1], region[2], region[3]
+        return subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{left}+{top}",
+                               "-depth", "8", "rgb:-"], env=self.desktop.environment(), stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=harness.TIMEOUT_SECONDS).stdout
+
+    def field_regions(self, app, count=4):
+        """The inside of each field shown, top to bottom, while all of them are still empty: (l, t, w, h)."""
+        bands = app.wait_for_fields(count)
+        self.assertEqual(len(bands), count, f"fields shown (white bands {bands})")
+        width = self.desktop.client_geometry(app.frame())[2] - FIELD_LEFT_INSET - FIELD_RIGHT_INSET
+        return [(FIELD_LEFT_INSET, top + 2, width, height - 4) for top, height in bands]
+
+    def shows_text(self, app, region):
+        pixels = self.client_pixels(app.frame(), region)
+        return any(channel < INK_LEVEL for channel in pixels)
+
+    def wait_until_shows_text(self, app, region, what, timeout=harness.TIMEOUT_SECONDS):
+        harness.wait_until(lambda: self.shows_text(app, region), what, timeout)
+
+    def assertStillWorks(self, app):
+        """RelayPad answers its menu and ends normally through 編集(&E) 終了(&X)."""
+        self.assertIsNone(app.process.poll(), f"relaypad ended: {app.stderr()}")
+        self.assertExitedNormally(app.exit_through_menu(), app)
+
+
+def main():
+    missing = [name for name in HELPER_VARIABLES if not os.access(os.environ.get(name, ""), os.X_OK)]
+    if missing:
+        sys.exit(f"set {', '.join(missing)} to the helper programs built beside relaypad (CTest does)")
+    harness.main()

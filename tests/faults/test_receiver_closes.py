@@ -1,0 +1,90 @@
+"""The receiving window closes in the middle of a long keystroke delivery."""
+
+import os
+import unittest
+
+import fault_harness
+import harness
+
+TEXT_LENGTH = 20000
+
+
+def long_text(length):
+    """Lines of words, digits and the characters a key description escapes."""
+    words = []
+    count = 0
+    while count < length:
+        words.append(f"w{len(words):05d}+^%~(){{}}[]" + ("\n" if len(words) % 4 == 3 else " "))
+        count += len(words[-1])
+    return "".join(words)[:length]
+
+
+class ReceiverClosesTest(fault_harness.FaultTestCase):
+    def test_receiver_killed_mid_delivery_stops_it_and_keeps_the_text_in_the_history(self):
+        self.write_settings("[Option]\nSendByClip=No\nAutoActive=No\nAutoDeactive=No\n")
+        text = long_text(TEXT_LENGTH)
+        witness_output = os.path.join(self.scratch, "witness.txt")
+        receiver_output = os.path.join(self.scratch, "receiver.txt")
+        # The witness lies below the receiver and was active before it.
+        self.start_xterm("witness", witness_output, "80x24+380+100")
+        receiver, _ = self.start_xterm("receiver", receiver_output, "80x24+420+140")
+        app = self.start_relaypad()
+        edit_box = self.field_regions(app)[-1]
+        no_target_message = self.no_target_message_pixels(app)
+
+        # The text comes in through the clipboard while running.
+        self.desktop.key("alt+s")
+        self.assertEqual(harness.poll_for("RelayPad - [動作中]", app.title), "RelayPad - [動作中]")
+        owner = self.own_clipboard(text.encode())
+        owner.output.wait_for("served")
+        self.wait_until_shows_text(app, edit_box, "the copied text in the edit box")
+        self.desktop.key("alt+s")
+        self.assertEqual(harness.poll_for("RelayPad - [停止中]", app.title), "RelayPad - [停止中]")
+        owner.kill()  # from now on only RelayPad can own the clipboard
+
+        self.desktop.key("alt+w", "ctrl+a")
+        self.desktop.run("xdotool", "type", "receiver")
+        self.desktop.key("alt+x", "shift+Return")
+        harness.wait_until(lambda: os.path.getsize(receiver_output) > 0, "the first keys at the receiver")
+        harness._kill_group(receiver)
+
+        box = self.wait_for_message_box(app)
+        # The sender presses Shift again at the end, though xdotool let go of it meanwhile (see below).
+        self.desktop.run("xdotool", "keyup", "shift")
+        self.assertLess(os.path.getsize(receiver_output), len(text), "the receiver closed before the end")
+        self.assertEqual(self.client_pixels(box), no_target_message, "the message shown")
+        self.close_message_box(app, box)
+
+        app.open_menu("e")
+        self.desktop.key("h")  # 転送履歴呼び出し(&H)
+        app.open_menu("t")
+        self.desktop.key("p")  # ～ｺﾋﾟｰ(&P) to the clipboard
+        copied = harness.poll_for(text.encode(), self.read_clipboard)
+        self.assertEqual(copied, text.encode(), "the transfer history's text")
+        self.assertEqual(os.path.getsize(witness_output), 0, "keys typed into the witness")
+        self.assertStillWorks(app)
+
+    @unittest.expectedFailure
+    def test_a_shift_enter_delivery_leaves_no_key_held(self):
+        """The sender releases the modifiers held when it starts and presses them again when it ends: a Shift
+        that its holder let go of meanwhile, as xdotool does after its chord, stays held afterwards."""
+        self.write_settings("[Option]\nSendByClip=No\n")
+        receiver_output = os.path.join(self.scratch, "receiver.txt")
+        self.start_xterm("receiver", receiver_output, "80x24+420+140")
+        app = self.start_relaypad()
+        transfer_history = self.field_regions(app)[1]
+        app.wait_until_active()
+        self.desktop.key("alt+w", "ctrl+a")
+        self.desktop.run("xdotool", "type", "receiver")
+        self.desktop.key("alt+x")
+        self.desktop.run("xdotool", "type", "abc")
+        self.assertEqual(self.held_keys(), [])
+
+        self.desktop.key("shift+Return")
+        harness.wait_until(lambda: open(receiver_output).read() == "abc", "the text at the receiver")
+        self.wait_until_shows_text(app, transfer_history, "the end of the delivery (the text in the history)")
+        self.assertEqual(self.held_keys(), [], "keys held after the delivery")
+
+
+if __name__ == "__main__":
+    fault_harness.main()
