@@ -27,6 +27,10 @@ constexpr auto kFirstReadWait = std::chrono::seconds(15);
 // Clipboard watchers fetch as well as the receiver, and a receiver may ask more than once (TARGETS, then text).
 constexpr auto kPasteQuietPeriod = std::chrono::milliseconds(60);
 constexpr auto kPasteFetchBound = std::chrono::milliseconds(1500);
+// RelayPad's own toolkit answers once its thread is free again (after sending keystrokes, say); an owner of its
+// own process that keeps silent for longer is taken as offering what it answered so far.
+constexpr int kUnansweredFetchRetries = 10;
+constexpr auto kUnansweredFetchRetryDelay = std::chrono::milliseconds(500);
 
 int XFixesEventBase(Display* display) {
   int eventBase = 0;
@@ -73,8 +77,12 @@ X11Clipboard::X11Clipboard(std::string_view displayName)
   loop_.Start({
       .event = [this](const XEvent& event) { OnEvent(event); },
       .idle = [this] { RefreshIfWanted(); },
-      .timer = [this](Clock::time_point now) { server_.Expire(now); },
-      .nextTimer = [this] { return server_.NextExpiry(); },
+      .timer =
+          [this](Clock::time_point now) {
+            server_.Expire(now);
+            TakeUpDueRetries(now);
+          },
+      .nextTimer = [this] { return std::min(server_.NextExpiry(), NextRetry()); },
   });
 }
 
@@ -85,7 +93,11 @@ X11Clipboard::~X11Clipboard() {
 
 ClipboardText X11Clipboard::Read() {
   std::unique_lock lock(mutex_);
-  changed_.wait_for(lock, kFirstReadWait, [this] { return primed_; });
+  if (!primed_) {
+    // RelayPad's own toolkit, which may own a selection, cannot answer from this thread meanwhile.
+    const X11SelectionLoop::CallerWait waiting(loop_);
+    changed_.wait_for(lock, kFirstReadWait, [this] { return primed_; });
+  }
   if (state_.tooLarge) throw TextTooLarge();
   return state_.text;
 }
@@ -132,6 +144,7 @@ void X11Clipboard::OfferPasteText(std::string_view text) {
 }
 
 bool X11Clipboard::WaitForPasteFetch(TaskHandle receiver) {
+  const X11SelectionLoop::CallerWait waiting(loop_);
   const auto bound = Clock::now() + kPasteFetchBound;
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -187,6 +200,8 @@ void X11Clipboard::OnEvent(const XEvent& event) {
   // RelayPad's own changes are known already; the temporary paste text in particular is never news.
   if (watch == watches_.end() || notify.owner == loop_.window()) return;
   watch->second.changed = true;
+  watch->second.unansweredFetches = 0;
+  watch->second.retryAt = Clock::time_point::max();
 }
 
 void X11Clipboard::OnDelivered(Window requestor, const SelectionContent& content, Atom target,
@@ -227,9 +242,14 @@ bool X11Clipboard::Refresh(Atom selection, Watch& watch) {
   State state;
   std::shared_ptr<const SelectionContent> ownContent;
   if (owner != None && IsOwnProcess(owner)) {
-    auto content = FetchEveryTarget(selection, owner, OwnerThread::Callers);
-    if (!content) return false;
-    ownContent = std::make_shared<const SelectionContent>(std::move(*content));
+    auto fetched = FetchEveryTarget(selection, owner, OwnerThread::Callers);
+    if (fetched.outcome == Outcome::Interrupted) return false;
+    if (fetched.outcome == Outcome::Failed) {
+      RetryLater(watch);
+    } else {
+      watch.unansweredFetches = 0;
+    }
+    ownContent = std::make_shared<const SelectionContent>(std::move(fetched.content));
     state = TextStateOf(*ownContent);
   } else if (owner != None && selection == atoms_.clipboard) {
     state = FetchTextState(owner);
@@ -239,6 +259,26 @@ bool X11Clipboard::Refresh(Atom selection, Watch& watch) {
   // Changed hands again while fetching: only the newest owner's text counts.
   if (selection == atoms_.clipboard && !watch.changed) Publish(state, true);
   return true;
+}
+
+void X11Clipboard::RetryLater(Watch& watch) {
+  // A new owner is looked at anyway.
+  if (watch.changed || ++watch.unansweredFetches > kUnansweredFetchRetries) return;
+  watch.retryAt = Clock::now() + kUnansweredFetchRetryDelay;
+}
+
+void X11Clipboard::TakeUpDueRetries(Clock::time_point now) {
+  for (auto& [selection, watch] : watches_) {
+    if (watch.retryAt > now) continue;
+    watch.retryAt = Clock::time_point::max();
+    watch.changed = true;
+  }
+}
+
+Clock::time_point X11Clipboard::NextRetry() const {
+  auto next = Clock::time_point::max();
+  for (const auto& [selection, watch] : watches_) next = std::min(next, watch.retryAt);
+  return next;
 }
 
 bool X11Clipboard::IsOwnProcess(Window window) {
@@ -283,21 +323,25 @@ X11Clipboard::State X11Clipboard::TextStateOf(const SelectionContent& content) {
   return state;
 }
 
-std::optional<SelectionContent> X11Clipboard::FetchEveryTarget(Atom selection, Window owner,
-                                                               OwnerThread ownerThread) {
-  SelectionContent content;
+X11Clipboard::Fetched X11Clipboard::FetchEveryTarget(Atom selection, Window owner, OwnerThread ownerThread) {
+  const auto stoppedAnswering = [](Outcome outcome) {
+    return outcome == Outcome::Failed || outcome == Outcome::Interrupted;
+  };
+  Fetched fetched;
   const auto targets = fetcher_.Fetch(selection, owner, atoms_.targets, ownerThread);
-  if (targets.outcome == Outcome::Interrupted) return std::nullopt;
-  if (targets.outcome != Outcome::Done) return content;
+  if (stoppedAnswering(targets.outcome)) fetched.outcome = targets.outcome;
+  if (targets.outcome != Outcome::Done) return fetched;
   for (const Atom target : LongsOf(targets.data)) {
-    if (target == None || atoms_.IsMetaTarget(target) || Find(content, target) != nullptr) continue;
-    auto fetched = fetcher_.Fetch(selection, owner, target, ownerThread);
-    if (fetched.outcome == Outcome::Interrupted) return std::nullopt;
+    if (target == None || atoms_.IsMetaTarget(target) || Find(fetched.content, target) != nullptr) continue;
+    auto data = fetcher_.Fetch(selection, owner, target, ownerThread);
     // An owner that stopped answering will not answer the next target either.
-    if (fetched.outcome == Outcome::Failed) break;
-    if (fetched.outcome == Outcome::Done) content.emplace_back(target, std::move(fetched.data));
+    if (stoppedAnswering(data.outcome)) {
+      fetched.outcome = data.outcome;
+      break;
+    }
+    if (data.outcome == Outcome::Done) fetched.content.emplace_back(target, std::move(data.data));
   }
-  return content;
+  return fetched;
 }
 
 std::shared_ptr<const SelectionContent> X11Clipboard::SaveSelection(Atom selection) {
@@ -311,7 +355,7 @@ std::shared_ptr<const SelectionContent> X11Clipboard::SaveSelection(Atom selecti
   if (owner == watch.ownOwner) return watch.ownContent;
   // RelayPad's own toolkit cannot answer while this call waits; only a change of the last moments is not known.
   if (IsOwnProcess(owner)) return std::make_shared<const SelectionContent>();
-  return std::make_shared<const SelectionContent>(*FetchEveryTarget(selection, owner, OwnerThread::Other));
+  return std::make_shared<const SelectionContent>(FetchEveryTarget(selection, owner, OwnerThread::Other).content);
 }
 
 void X11Clipboard::Publish(const State& state, bool signal) {

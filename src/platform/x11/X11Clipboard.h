@@ -7,7 +7,8 @@
 //
 // RelayPad's own toolkit may own a selection too (a copy or a selection in its edit box). It serves it on the main
 // thread, which cannot answer while it waits in a call of this class, so such content is fetched whole as soon as
-// it appears, and Save() takes it from there.
+// it appears, and Save() takes it from there. A fetch that a call of this class interrupted is made again once the
+// call is over; one the toolkit did not answer in time (its thread busy elsewhere) a few more times.
 //
 // An owner that does not answer within a few seconds, or goes away in the middle of a transfer, is taken as
 // offering no text: Read() then gives "" until the clipboard changes again.
@@ -24,7 +25,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string_view>
 
 namespace relaypad::platform::x11 {
@@ -60,6 +60,13 @@ class X11Clipboard : public Clipboard {
     bool changed = true;     // its owner changed since it was last looked at
     Window ownOwner = None;  // an owner in RelayPad's own process, and everything it offered
     std::shared_ptr<const SelectionContent> ownContent;
+    int unansweredFetches = 0;  // of the current own owner, in a row
+    X11SelectionLoop::Clock::time_point retryAt = X11SelectionLoop::Clock::time_point::max();
+  };
+  // Everything an owner offered, as far as it answered; Failed or Interrupted when it stopped answering.
+  struct Fetched {
+    X11SelectionFetcher::Outcome outcome = X11SelectionFetcher::Outcome::Done;
+    SelectionContent content;
   };
   class Snapshot;
 
@@ -69,11 +76,13 @@ class X11Clipboard : public Clipboard {
                    X11SelectionServer::Delivery delivery);
   void RefreshIfWanted();
   bool Refresh(Atom selection, Watch& watch);
+  void RetryLater(Watch& watch);
+  void TakeUpDueRetries(X11SelectionLoop::Clock::time_point now);
+  X11SelectionLoop::Clock::time_point NextRetry() const;
   bool IsOwnProcess(Window window);
   State FetchTextState(Window owner);
   State TextStateOf(const SelectionContent& content);
-  std::optional<SelectionContent> FetchEveryTarget(Atom selection, Window owner,
-                                                   X11SelectionFetcher::OwnerThread ownerThread);
+  Fetched FetchEveryTarget(Atom selection, Window owner, X11SelectionFetcher::OwnerThread ownerThread);
   std::shared_ptr<const SelectionContent> SaveSelection(Atom selection);
   void Publish(const State& state, bool signal);
 

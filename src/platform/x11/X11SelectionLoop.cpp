@@ -76,8 +76,8 @@ void X11SelectionLoop::Run() {
   std::optional<XEvent> unused;
   while (RunTasks()) {
     DispatchQueued(nullptr, unused);
-    handlers_.idle();
     handlers_.timer(Clock::now());
+    handlers_.idle();
     if (XPending(display_) > 0) continue;
     {
       const std::lock_guard lock(mutex_);
@@ -102,9 +102,25 @@ bool X11SelectionLoop::RunTasks() {
   return !Stopping();
 }
 
+X11SelectionLoop::CallerWait::CallerWait(X11SelectionLoop& loop) : loop_(loop) {
+  {
+    const std::lock_guard lock(loop_.mutex_);
+    ++loop_.waitingCallers_;
+  }
+  loop_.Wake();
+}
+
+X11SelectionLoop::CallerWait::~CallerWait() {
+  {
+    const std::lock_guard lock(loop_.mutex_);
+    --loop_.waitingCallers_;
+  }
+  loop_.Wake();
+}
+
 bool X11SelectionLoop::CallerWaiting() {
   const std::lock_guard lock(mutex_);
-  return !tasks_.empty() || runningTasks_ > 0;
+  return !tasks_.empty() || runningTasks_ > 0 || waitingCallers_ > 0;
 }
 
 bool X11SelectionLoop::Stopping() {

@@ -26,7 +26,7 @@ class X11SelectionLoop {
   // What the loop's owner does with the connection, all on the loop's thread.
   struct Handlers {
     std::function<void(const XEvent&)> event;  // every event no wait is looking for
-    std::function<void()> idle;                // after events and tasks; only outside a wait, so it may wait
+    std::function<void()> idle;  // after events, tasks and timers; only outside a wait, so it may wait
     std::function<void(Clock::time_point now)> timer;  // at every wake-up: whatever is due
     std::function<Clock::time_point()> nextTimer;      // when the timer wants to run next
   };
@@ -54,8 +54,22 @@ class X11SelectionLoop {
     return result.get();
   }
 
-  // Loop thread: whether a Call() is waiting for the loop. Its caller's thread is blocked until it returns, so
-  // that thread cannot answer the loop meanwhile (a toolkit serving its own selections on the main thread).
+  // Held by another thread while it waits for the loop's work other than in a Call(): CallerWaiting() holds
+  // meanwhile, and the loop wakes as the wait begins and ends, to give up on that thread and to ask it again.
+  class CallerWait {
+   public:
+    explicit CallerWait(X11SelectionLoop& loop);
+    ~CallerWait();
+    CallerWait(const CallerWait&) = delete;
+    CallerWait& operator=(const CallerWait&) = delete;
+
+   private:
+    X11SelectionLoop& loop_;
+  };
+
+  // Loop thread: whether a Call() or a CallerWait is waiting for the loop. Its thread is blocked until it
+  // returns, so that thread cannot answer the loop meanwhile (a toolkit serving its own selections on the main
+  // thread).
   bool CallerWaiting();
   // Loop thread: waits for an event that `wanted` accepts, handing every other event to the handlers meanwhile;
   // nullopt once the deadline has passed, `giveUp` holds, or the loop is stopping.
@@ -84,6 +98,7 @@ class X11SelectionLoop {
   std::mutex mutex_;
   std::deque<std::function<void()>> tasks_;
   std::size_t runningTasks_ = 0;
+  std::size_t waitingCallers_ = 0;
   bool stopping_ = false;
   std::thread thread_;
 };
