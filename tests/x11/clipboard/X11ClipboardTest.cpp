@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,7 @@ class InProcessOwner {
                         reinterpret_cast<const unsigned char*>(offered), 2);
       } else if (request.target == utf8) {
         const std::string& text = texts_[request.selection];
+        servedText_.insert(request.selection);
         XChangeProperty(x_, request.requestor, request.property, utf8, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
       } else {
@@ -87,10 +89,26 @@ class InProcessOwner {
     XFlush(x_);
   }
 
+  // Whether the selection's text has been fetched from this owner.
+  bool ServedText(const char* selection) const { return servedText_.count(XInternAtom(x_, selection, False)) > 0; }
+
+  // Takes the requests that have come without answering them, as a thread busy for longer than a fetch waits;
+  // how many they were.
+  int LeaveUnanswered() {
+    int requests = 0;
+    while (XPending(x_) > 0) {
+      XEvent event;
+      XNextEvent(x_, &event);
+      if (event.type == SelectionRequest) ++requests;
+    }
+    return requests;
+  }
+
  private:
   Display* x_;
   Window window_ = None;
   std::map<Atom, std::string> texts_;
+  std::set<Atom> servedText_;
 };
 
 class X11ClipboardTest : public ::testing::Test {
@@ -300,9 +318,14 @@ TEST_F(X11ClipboardTest, PasteLeavesEmptySelectionsEmpty) {
 
 TEST_F(X11ClipboardTest, PasteKeepsSelectionsOfItsOwnProcessThatCannotAnswerMeanwhile) {
   InProcessOwner owner(display_);
+  // Fetched while the owner's thread is free. CLIPBOARD changes hands only once PRIMARY's text has been answered,
+  // so its text read back shows PRIMARY's taken in too.
   owner.Own("PRIMARY", "own selection");
+  ASSERT_TRUE(Eventually([&] {
+    owner.Serve();
+    return owner.ServedText("PRIMARY");
+  }));
   owner.Own("CLIPBOARD", "own copy");
-  // Fetched while the owner's thread is free. PRIMARY, the older change, has been fetched once CLIPBOARD has.
   ASSERT_TRUE(Eventually([&] {
     owner.Serve();
     return clipboard_->Read().text == "own copy";
@@ -316,6 +339,32 @@ TEST_F(X11ClipboardTest, PasteKeepsSelectionsOfItsOwnProcessThatCannotAnswerMean
   EXPECT_EQ(Paste("clipboard"), "own copy");
   EXPECT_EQ(Paste("primary"), "own selection");
   EXPECT_EQ(clipboard_->Read().text, "own copy");
+}
+
+TEST_F(X11ClipboardTest, ReadsTheTextOfItsOwnProcessOnceTheFirstReadHasReturned) {
+  // The first Read() waits for the clipboard to be looked at, on the very thread that would answer.
+  clipboard_.reset();
+  InProcessOwner owner(display_);
+  owner.Own("CLIPBOARD", "own copy");
+  clipboard_ = std::make_unique<X11Clipboard>(display_);
+  clipboard_->Read();
+  EXPECT_TRUE(Eventually([&] {
+    owner.Serve();
+    return clipboard_->Read().text == "own copy";
+  }));
+}
+
+TEST_F(X11ClipboardTest, AsksItsOwnProcessAgainWhenItsThreadWasBusy) {
+  // Read once before, so that no first Read() cuts the fetch short.
+  clipboard_->Read();
+  InProcessOwner owner(display_);
+  owner.Own("CLIPBOARD", "answered late");
+  // The first request comes while the owner's thread is busy, as while sending keystrokes.
+  ASSERT_TRUE(Eventually([&] { return owner.LeaveUnanswered() > 0; }));
+  EXPECT_TRUE(Eventually([&] {
+    owner.Serve();
+    return clipboard_->Read().text == "answered late";
+  }));
 }
 
 TEST_F(X11ClipboardTest, SeesTheReceiversFetchOnEitherSelection) {
