@@ -1,6 +1,7 @@
 #include "ui/RelayPad.h"
 
 #include <filesystem>
+#include <string>
 
 namespace relaypad::ui {
 
@@ -25,7 +26,9 @@ void RelayPad::TrackMouseActivation() { mouseActivation_->TrackMouseActivation()
 void RelayPad::TopOptionTask() { topOption_.Apply(platform_.windows, frame_.Form().Handle(), state_.options.Top); }
 
 void RunRelayPad(platform::Platform& platform) {
-  const std::filesystem::path folder = platform.windows.ProfileDirectory();
+  // The folder is UTF-8; a plain string would be taken in the system's code page where paths are wide.
+  const std::string directory = platform.windows.ProfileDirectory();
+  const std::filesystem::path folder(std::u8string(directory.begin(), directory.end()));
   RelayPad relayPad(platform, core::ProfileFile(folder / "RELAYPAD.INI"));
   relayPad.Run();
 }

@@ -1,7 +1,8 @@
 #include "core/ProfileFile.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include <fstream>
 
 #include "TempFolder.h"
 
@@ -84,6 +85,9 @@ TEST_F(ProfileFileTest, HandEditedFileKeepsItsOtherLines) {
 }
 
 TEST_F(ProfileFileTest, RewriteKeepsTheFilesPermissions) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no owner, group and other permissions";
+#endif
   WriteBytes(IniPath(), "[Option]\nTop=Yes\n");
   const auto shared =
       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
@@ -104,7 +108,9 @@ TEST_F(ProfileFileTest, ShiftJisFileIsReadAndRewrittenAsUtf8) {
 TEST_F(ProfileFileTest, ReadOnlyFolderKeepsTheOldFile) {
   WriteBytes(IniPath(), "[Option]\nTop=Yes\n");
   fs::permissions(folder_.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-  if (::access(folder_.Path().c_str(), W_OK) == 0) GTEST_SKIP() << "permissions do not bind this user (root)";
+  if (std::ofstream(folder_.Path() / "probe")) {
+    GTEST_SKIP() << "the folder stays writable (permissions do not bind root, nor exist on Windows)";
+  }
   ProfileFile file(IniPath());
   EXPECT_FALSE(file.WriteString("Option", "Top", "No"));
   EXPECT_EQ(ReadBytes(IniPath()), "[Option]\nTop=Yes\n");
