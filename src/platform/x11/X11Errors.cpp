@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -22,6 +23,12 @@ int RecordError(Display* display, XErrorEvent* error) {
 
 int ExitOnLostServer(Display*) {
   static constexpr char kMessage[] = "relaypad: the connection to the X server was lost\n";
+  // Every connection loses the server at once, each in its own thread: the first reports it and ends the
+  // process, the others wait for that end.
+  static std::atomic_flag reported = ATOMIC_FLAG_INIT;
+  if (reported.test_and_set()) {
+    for (;;) pause();
+  }
   // Only async-signal-safe calls: Xlib's state is broken here, and destructors could touch it.
   [[maybe_unused]] ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
   _exit(1);
