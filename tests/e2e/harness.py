@@ -14,6 +14,11 @@ pixels at 96 dpi, Qt's logical resolution on Xvfb (15 twips a pixel).
 Results are polled for with a deadline, never waited for with fixed sleeps. On a failure the test's
 screen is saved as a PNG in the folder given on the command line, while the program is still running.
 
+Other programs take part as a user's would: receivers (xterm running `cat` into a file, and the Qt text field
+relaypad_test_receiver, found through the environment variable RELAYPAD_TEST_RECEIVER) that write what they
+receive into a file, checked byte for byte; xclip owning the clipboard; the pointer moved as a hand moves it
+(XTest motion, not a warp) and buttons clicked through XTest.
+
 Run a test file as: python3 test_x.py PATH_TO_RELAYPAD [FAILURE_SCREENSHOT_DIR]
 """
 
@@ -288,6 +293,32 @@ class Desktop:
                                    timeout=TIMEOUT_SECONDS)
         return [int(line) for line in completed.stdout.split()]
 
+    def override_redirect(self, window):
+        """Whether the window is placed by its program, not the window manager (menus, popups); False when gone."""
+        try:
+            return "Override Redirect State: yes" in self.run("xwininfo", "-id", str(window))
+        except RuntimeError:
+            return False
+
+    def pointer(self):
+        """(x, y) of the pointer on the screen."""
+        fields = dict(re.findall(r"^(X|Y)=(-?\d+)$", self.run("xdotool", "getmouselocation", "--shell"),
+                                 re.MULTILINE))
+        return int(fields["X"]), int(fields["Y"])
+
+    def read_selection(self, target=None, selection="clipboard"):
+        """The selection's content in the target's form (its text by default); None when it offers no such form."""
+        completed = subprocess.run(["xclip", "-selection", selection, "-o", *(["-t", target] if target else [])],
+                                   env=self.environment(), stdin=subprocess.DEVNULL, capture_output=True,
+                                   timeout=TIMEOUT_SECONDS)
+        return completed.stdout if completed.returncode == 0 else None
+
+    def image(self, left, top, width, height):
+        """The screen's pixels in the rectangle, as RGB bytes."""
+        return subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{left}+{top}", "-depth", "8",
+                               "rgb:-"], env=self.environment(), stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=TIMEOUT_SECONDS).stdout
+
     # --- actions ----------------------------------------------------------------------------------------
 
     def key(self, *keys):
@@ -301,12 +332,88 @@ class Desktop:
     def activate(self, window):
         self.run("wmctrl", "-i", "-a", hex(window))
 
+    def activate_and_wait(self, window):
+        self.activate(window)
+        wait_until(lambda: self.active_window() == window, f"window {window:#x} to be active")
+
+    def raise_window(self, window):
+        """Puts the window on top of the stacking order without activating it."""
+        self.run("xdotool", "windowraise", str(window))
+
+    def move_pointer(self, x, y):
+        """Moves the pointer to (x, y) with real motion, as a hand does: a warp next to the point gives no motion
+        events, the last pixel is an XTest motion."""
+        self.run("xdotool", "mousemove", str(x - 1), str(y))
+        self.run("xdotool", "mousemove_relative", "1", "0")
+
+    def click(self, button, x=None, y=None):
+        """Presses and releases a mouse button (1 left, 3 right), first moving the pointer there if given."""
+        if x is not None:
+            self.move_pointer(x, y)
+        self.run("xdotool", "click", str(button))
+
+    def set_raw_title(self, window, raw):
+        """Sets _NET_WM_NAME to the bytes as given, valid UTF-8 or not (xprop refuses invalid text)."""
+        with _Xlib(self.display) as xlib:
+            xlib.set_utf8_property(window, "_NET_WM_NAME", raw)
+
+    def keys_down(self):
+        """The keycodes the server holds down now, whoever pressed them."""
+        with _Xlib(self.display) as xlib:
+            return xlib.keys_down()
+
+    def release_keys(self):
+        """Lets go of every key still down, so that a key a test left pressed reaches no later test."""
+        with _Xlib(self.display) as xlib:
+            for keycode in xlib.keys_down():
+                xlib.release_key(keycode)
+
     def change_state(self, window, action, *states):
         """action is "add", "remove" or "toggle"; states like "maximized_vert" (wmctrl -b)."""
         self.run("wmctrl", "-i", "-r", hex(window), "-b", ",".join((action, *states)))
 
     def screenshot(self, path):
         self.run("import", "-window", "root", path)
+
+
+class _Xlib:
+    """The few Xlib calls no X tool offers, through ctypes, on a connection of its own."""
+
+    def __init__(self, display_name):
+        self.lib = ctypes.CDLL("libX11.so.6")
+        self.lib.XOpenDisplay.restype = ctypes.c_void_p
+        self.lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.lib.XInternAtom.restype = ctypes.c_ulong
+        self.lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.lib.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong,
+                                             ctypes.c_int, ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
+        self.lib.XQueryKeymap.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+        self.lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.connection = self.lib.XOpenDisplay(display_name.encode())
+        if not self.connection:
+            raise RuntimeError(f"cannot open display {display_name}")
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.lib.XCloseDisplay(self.connection)  # flushes the requests
+
+    def set_utf8_property(self, window, name, raw):
+        prop_mode_replace = 0
+        atom = self.lib.XInternAtom(self.connection, name.encode(), 0)
+        utf8_string = self.lib.XInternAtom(self.connection, b"UTF8_STRING", 0)
+        self.lib.XChangeProperty(self.connection, window, atom, utf8_string, 8, prop_mode_replace, raw, len(raw))
+
+    def keys_down(self):
+        keymap = ctypes.create_string_buffer(32)
+        self.lib.XQueryKeymap(self.connection, keymap)
+        return [code for code in range(256) if keymap.raw[code // 8] >> (code % 8) & 1]
+
+    def release_key(self, keycode):
+        xtst = ctypes.CDLL("libXtst.so.6")
+        xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        xtst.XTestFakeKeyEvent(self.connection, keycode, 0, 0)
 
 
 def _parse_property_value(text):
@@ -367,10 +474,14 @@ class RelayPad:
     def wait_until_active(self):
         wait_until(lambda: self.desktop.active_window() == self.frame(), "RelayPad's frame to be active")
 
+    def popups(self):
+        """RelayPad's viewable override-redirect windows: its open menus and popup menus."""
+        return [window for window in self.desktop.visible_windows_of(self.pid)
+                if self.desktop.override_redirect(window)]
+
     def menu_open(self):
-        return any(self.desktop.window_type(window) & {"_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
-                                                      "_NET_WM_WINDOW_TYPE_POPUP_MENU"}
-                   for window in self.desktop.visible_windows_of(self.pid))
+        # Not told by _NET_WM_WINDOW_TYPE: Qt builds a menu's window anew at each opening and types only the first.
+        return bool(self.popups())
 
     def open_menu(self, access_key):
         """Opens a menu of the menu bar with Alt and its access key."""
@@ -395,9 +506,85 @@ class RelayPad:
         except subprocess.TimeoutExpired:
             raise AssertionError(f"relaypad did not end within {timeout:g} s") from None
 
+    def wait_for_state(self, word):
+        """Polls until the title shows the state word ("停止中" or "動作中"); returns the last title seen."""
+        return poll_for(f"RelayPad - [{word}]", self.title)
+
+    def toggle_running(self):
+        """開始!(&S) / 停止!(&S) on the menu bar."""
+        self.wait_until_active()
+        self.desktop.key("alt+s")
+
+    def command(self, access_key, position):
+        """Runs the item at position (from 0, separators not counted) of the menu of Alt+access_key.
+
+        Chosen with Down and the keypad's Enter rather than with the item's access key or Return: a key still
+        held when RelayPad starts typing is lost from the typed text (see test_transfer's held-key tests), and
+        keypad Enter never occurs in a text."""
+        self.open_menu(access_key)
+        self.desktop.key(*["Down"] * position, "KP_Enter")
+
+    def deliver_edit_text(self):
+        """転送(&T) ～ｺﾋﾟｰ(&C): the edit operand to the target window."""
+        self.command("t", 1)
+
+    def set_target(self, title):
+        """Types the title into the target list's field (転送対象ウィンドウ(&W)); ASCII only (xdotool type)."""
+        self.wait_until_active()
+        self.desktop.key("alt+w", "ctrl+a", "BackSpace")
+        if title:
+            self.desktop.run("xdotool", "type", title)
+
+    def type_into_edit_box(self, text):
+        """Types at the caret of the edit box (編集テキスト(&X)); ASCII only (xdotool type)."""
+        self.wait_until_active()
+        self.desktop.key("alt+x")
+        self.desktop.run("xdotool", "type", text)
+
+    def dialogs(self):
+        """RelayPad's managed windows other than its frame: dialogs and message boxes."""
+        return [window for window in self.desktop.client_windows()
+                if window != self.frame() and self.desktop.window_pid(window) == self.pid]
+
+    def wait_for_dialog(self, what="a dialog"):
+        """Polls until exactly one dialog or message box is open and active; returns it."""
+        def single_active_dialog():
+            dialogs = self.dialogs()
+            return dialogs[0] if len(dialogs) == 1 and self.desktop.active_window() == dialogs[0] else None
+        return wait_until(single_active_dialog, what)
+
+    def field_rects(self):
+        """(left, top, width, height) on the screen of every field shown, from the top (white bands)."""
+        left, top, width, _ = self.desktop.client_geometry(self.frame())
+        return [(left, top + band_top, width, band_height)
+                for band_top, band_height in self.desktop.white_bands(self.frame())]
+
     def stderr(self):
         with open(self._stderr_path, "rb") as err:
             return err.read().decode("utf-8", "replace")
+
+    def kill(self):
+        _kill_group(self.process)
+
+
+class Receiver:
+    """Another program's window that writes everything it receives into a file."""
+
+    def __init__(self, process, window, path):
+        self.process = process
+        self.window = window
+        self.path = path
+
+    def content(self):
+        try:
+            with open(self.path, "rb") as received:
+                return received.read()
+        except FileNotFoundError:
+            return b""
+
+    def wait_for(self, expected, timeout=TIMEOUT_SECONDS):
+        """Polls until the file holds exactly the expected bytes; returns the last content read."""
+        return poll_for(expected, self.content, timeout=timeout)
 
     def kill(self):
         _kill_group(self.process)
@@ -427,6 +614,7 @@ class RelayPadTestCase(unittest.TestCase):
         for folder in (self.home, self.config_home, self.runtime_dir):
             os.mkdir(folder, 0o700)
         self.settings_path = os.path.join(self.config_home, "relaypad", "RELAYPAD.INI")
+        self.addCleanup(self.desktop.release_keys)
 
     def start_relaypad(self, command_prefix=(), **env_overrides):
         env = self.desktop.environment(**{"HOME": self.home, "XDG_CONFIG_HOME": self.config_home,
@@ -435,6 +623,43 @@ class RelayPadTestCase(unittest.TestCase):
         program = RelayPad(self.desktop, env, log_dir, command_prefix)
         self.addCleanup(program.kill)
         return program
+
+    def start_receiver(self, command, title, path):
+        """Starts a receiver program and waits for its window and its (empty) output file."""
+        process = spawn(command, env=self.desktop.environment(HOME=self.home, XDG_RUNTIME_DIR=self.runtime_dir),
+                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(_kill_group, process)
+        window = wait_until(lambda: os.path.exists(path) and self.desktop.framed_client(process.pid, title),
+                            f"the receiver {title!r} to be up")
+        return Receiver(process, window, path)
+
+    def start_xterm(self, title, geometry="60x10+450+100"):
+        """xterm running cat: what it receives arrives in the file at once; a typed CR arrives as LF (icrnl)."""
+        path = os.path.join(self.scratch, f"xterm-{len(os.listdir(self.scratch))}.out")
+        return self.start_receiver(["xterm", "-u8", "-geometry", geometry, "-T", title, "-e", "sh", "-c",
+                                    f"stty -icanon; exec cat > '{path}'"], title, path)
+
+    def start_qt_receiver(self, title, geometry="330x160+450+330"):
+        """The Qt text field relaypad_test_receiver (receivers/QtReceiver.cpp)."""
+        program = os.environ.get("RELAYPAD_TEST_RECEIVER")
+        if not program:
+            self.fail("RELAYPAD_TEST_RECEIVER names no program (ctest sets it)")
+        path = os.path.join(self.scratch, f"qt-{len(os.listdir(self.scratch))}.out")
+        width, height, left, top = re.fullmatch(r"(\d+)x(\d+)\+(\d+)\+(\d+)", geometry).groups()
+        return self.start_receiver([program, "-geometry", f"{width}x{height}+{left}+{top}", title, path], title,
+                                   path)
+
+    def copy(self, data, target=None):
+        """Another program (xclip) copies the bytes to the clipboard, offered as target (UTF8_STRING by default);
+        returns once it owns the clipboard. It serves it until another program takes the clipboard over."""
+        path = os.path.join(self.scratch, f"copied-{len(os.listdir(self.scratch))}")
+        with open(path, "wb") as copied:
+            copied.write(data)
+        owner = spawn(["xclip", "-quiet", "-selection", "clipboard", *(["-t", target] if target else []), "-i", path],
+                      env=self.desktop.environment(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(_kill_group, owner)
+        wait_until(lambda: self.desktop.read_selection(target) == data, "xclip to own the clipboard")
+        return owner
 
     def write_settings(self, content, path=None):
         """Writes a settings file by hand: str as UTF-8, bytes as given."""
@@ -452,6 +677,11 @@ class RelayPadTestCase(unittest.TestCase):
 
     def assertExitedNormally(self, returncode, program):
         self.assertEqual(returncode, 0, f"exit status; stderr: {program.stderr()}")
+
+    def exit_normally(self, program):
+        """Activates RelayPad, ends it through its menu and checks that it ended normally: it still answers."""
+        self.desktop.activate_and_wait(program.frame())
+        self.assertExitedNormally(program.exit_through_menu(), program)
 
     def assertOuterGeometry(self, program, expected):
         self.assertEqual(program.wait_for_outer_geometry(expected), tuple(expected), "outer geometry (px)")

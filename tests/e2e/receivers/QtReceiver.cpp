@@ -1,0 +1,39 @@
+// A Qt text field that receives deliveries in the end-to-end tests and benchmarks.
+//
+// Usage: relaypad_test_receiver [-geometry WxH+X+Y] TITLE FILE
+//
+// Shows a QPlainTextEdit (focused) in a QMainWindow titled TITLE and writes the field's whole text, UTF-8 with
+// "\n" line breaks, to FILE at start (empty, which tells that the window is up) and after every change. Each
+// write replaces FILE atomically, so a reader never sees half of a text. -geometry is Qt's own option.
+#include <QApplication>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+
+namespace {
+
+void WriteWhole(const QString& path, const QByteArray& text) {
+  QSaveFile out(path);
+  if (out.open(QIODevice::WriteOnly)) {
+    out.write(text);
+    out.commit();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  if (argc != 3) return 2;
+  const QString path = QString::fromLocal8Bit(argv[2]);
+
+  QMainWindow window;
+  window.setWindowTitle(QString::fromUtf8(argv[1]));
+  auto* field = new QPlainTextEdit(&window);
+  window.setCentralWidget(field);
+  QObject::connect(field, &QPlainTextEdit::textChanged, [&] { WriteWhole(path, field->toPlainText().toUtf8()); });
+  window.show();
+  field->setFocus();
+  WriteWhole(path, {});
+  return application.exec();
+}
