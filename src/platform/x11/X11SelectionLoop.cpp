@@ -78,7 +78,6 @@ void X11SelectionLoop::Run() {
     DispatchQueued(nullptr, unused);
     handlers_.timer(Clock::now());
     handlers_.idle();
-    if (XPending(display_) > 0) continue;
     {
       const std::lock_guard lock(mutex_);
       if (!tasks_.empty() || stopping_) continue;
@@ -153,13 +152,14 @@ std::optional<XEvent> X11SelectionLoop::WaitForEvent(const std::function<bool(co
     const auto now = Clock::now();
     handlers_.timer(now);
     if (now >= deadline || Stopping() || (giveUp && giveUp())) return std::nullopt;
-    if (XPending(display_) > 0) continue;
     Sleep(std::min(deadline, handlers_.nextTimer()));
   }
 }
 
 void X11SelectionLoop::Sleep(Clock::time_point until) {
-  XFlush(display_);
+  // Flushing can read events into Xlib's queue, where poll() would not see them; nothing reads the connection
+  // between this look and poll().
+  if (XPending(display_) > 0) return;
   int timeout = -1;
   if (until != Clock::time_point::max()) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();

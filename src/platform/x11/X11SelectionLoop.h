@@ -87,6 +87,7 @@ class X11SelectionLoop {
   bool RunTasks();
   bool Stopping();
   void DispatchQueued(const std::function<bool(const XEvent&)>* wanted, std::optional<XEvent>& found);
+  // Until an event comes, Wake() is called or `until` has come; at once while events wait to be handled.
   void Sleep(Clock::time_point until);
 
   Display* display_ = nullptr;
