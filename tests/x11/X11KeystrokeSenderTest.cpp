@@ -5,12 +5,16 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <X11/extensions/XInput.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Utf8.h"
@@ -49,6 +53,65 @@ class KeystrokeSenderTest : public DesktopTest {
 
  private:
   std::unique_ptr<X11KeystrokeSender> sender_;
+};
+
+bool IsKeyDown(Display* display, KeyCode code) {
+  std::array<char, 32> keys{};
+  XQueryKeymap(display, keys.data());
+  return (keys[code / 8] >> (code % 8)) & 1;
+}
+
+// A user's finger on a key, on a connection of its own: through XTest as xdotool does, or on the server's own
+// keyboard (Xvfb's), whose events XTest's device requests send as its driver would.
+class Finger {
+ public:
+  Finger(const std::string& displayName, KeySym keysym, bool physical)
+      : display_(XOpenDisplay(displayName.c_str())), code_(XKeysymToKeycode(display_, keysym)) {
+    if (physical) keyboard_ = XOpenDevice(display_, PhysicalKeyboard(display_));
+    ready_ = code_ != 0 && (!physical || keyboard_ != nullptr);
+  }
+  Finger(const Finger&) = delete;
+  Finger& operator=(const Finger&) = delete;
+  ~Finger() {
+    if (down_) Lift();
+    if (keyboard_ != nullptr) XCloseDevice(display_, keyboard_);
+    XCloseDisplay(display_);
+  }
+
+  // Whether it can press the key on the keyboard it was asked for.
+  bool Ready() const { return ready_; }
+  void Press() { Send(true); }
+  void Lift() { Send(false); }
+
+ private:
+  static XID PhysicalKeyboard(Display* display) {
+    int count = 0;
+    XIDeviceInfo* devices = XIQueryDevice(display, XIAllDevices, &count);
+    XID found = None;
+    for (int i = 0; i < count; ++i) {
+      if (devices[i].use == XISlaveKeyboard && std::string(devices[i].name).find("XTEST") == std::string::npos) {
+        found = static_cast<XID>(devices[i].deviceid);
+      }
+    }
+    XIFreeDeviceInfo(devices);
+    return found;
+  }
+
+  void Send(bool press) {
+    if (keyboard_ != nullptr) {
+      XTestFakeDeviceKeyEvent(display_, keyboard_, code_, press, nullptr, 0, CurrentTime);
+    } else {
+      XTestFakeKeyEvent(display_, code_, press, CurrentTime);
+    }
+    XSync(display_, False);
+    down_ = press;
+  }
+
+  Display* display_;
+  KeyCode code_;
+  XDevice* keyboard_ = nullptr;
+  bool ready_ = false;
+  bool down_ = false;
 };
 
 // Distinct characters beyond one batch of spare keys, so that keys are rebound while typing.
@@ -122,6 +185,58 @@ TEST_F(KeystrokeSenderTest, ReleasesHeldModifiersAndPressesThemAgain) {
   EXPECT_TRUE((keys[control / 8] >> (control % 8)) & 1);
   XTestFakeKeyEvent(user, control, False, CurrentTime);
   XSync(user, False);
+}
+
+// Shift+Enter starts a delivery, and the hand (or xdotool) lets go of Shift while it runs: pressed again then,
+// Shift would stay down for good.
+TEST_F(KeystrokeSenderTest, PressesAgainOnlyTheModifiersStillHeld) {
+  struct Case {
+    const char* name;
+    bool physical;
+    bool letsGo;
+  };
+  const std::vector<Case> cases{
+      {"an XTest client holds on", false, false},
+      {"an XTest client lets go meanwhile", false, true},
+      {"the keyboard holds on", true, false},
+      {"the keyboard lets go meanwhile", true, true},
+  };
+  Display* display = desktop().display();
+  const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+  // Long enough, with its spare keys rebound between batches, for the finger to come off in the middle.
+  const std::string text = "abc " + ManyKanji(300) + " xyz";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = File("typed");
+    DesktopClient receiver = desktop().StartReceiver("receiver", file);
+    Finger finger(desktop().DisplayName(), XK_Shift_L, c.physical);
+    ASSERT_TRUE(finger.Ready());
+    finger.Press();
+    ASSERT_TRUE(IsKeyDown(display, shift));
+
+    std::atomic<bool> liftedMeanwhile = false;
+    std::jthread lifting;  // joined however the test ends
+    if (c.letsGo) {
+      lifting = std::jthread([&] {
+        if (!Eventually([&] { return !ReadFile(file).empty(); })) return;
+        finger.Lift();
+        liftedMeanwhile = true;
+      });
+    }
+    EXPECT_EQ(sender().SendKeys(receiver.window, text), SendResult::Delivered);
+    const bool lifted = liftedMeanwhile;
+    if (lifting.joinable()) lifting.join();
+    ASSERT_EQ(lifted, c.letsGo) << "the finger did not come off during the delivery";
+    EXPECT_TRUE(Receives(file, text));  // with Shift held, "ABC"
+    EXPECT_EQ(IsKeyDown(display, shift), !c.letsGo);
+
+    finger.Lift();
+    EXPECT_FALSE(IsKeyDown(display, shift));
+    // A key pressed again through a keyboard that did not hold it would stay held there, and that keyboard
+    // would drop the typing's next press of it.
+    EXPECT_EQ(sender().SendKeys(receiver.window, "+a"), SendResult::Delivered);
+    EXPECT_TRUE(Receives(file, text + "A"));
+  }
 }
 
 TEST_F(KeystrokeSenderTest, TypesLettersAsWrittenUnderCapsLock) {

@@ -1,8 +1,10 @@
-// Modifier keys the user holds while RelayPad types: released for the typing, pressed again afterwards, since a
-// held Ctrl would turn the typed text into commands.
+// Modifier keys the user holds while RelayPad types: released for the typing, since a held Ctrl would turn the
+// typed text into commands, and pressed again afterwards for the keys the user still holds.
 #pragma once
 
 #include "platform/x11/X11Lib.h"
+
+#include <X11/extensions/XInput.h>
 
 #include <vector>
 
@@ -14,12 +16,32 @@ class HeldModifiers {
   explicit HeldModifiers(Display* display);
   HeldModifiers(const HeldModifiers&) = delete;
   HeldModifiers& operator=(const HeldModifiers&) = delete;
-  // Presses them again.
+  // Presses again each released key that no one let go of meanwhile.
   ~HeldModifiers();
 
+  // Sends a key event of the typing (XTest). The typing's events go through here so that its releases are not
+  // taken for the user letting go.
+  void Send(KeyCode code, bool press);
+
  private:
+  // A key one keyboard held at the start, released through that keyboard so that its own state stays true.
+  struct Hold {
+    XDevice* keyboard;
+    KeyCode code;
+    int releasesSent = 0;  // by RelayPad through that keyboard
+    int releasesSeen = 0;  // from that keyboard, whoever sent them
+  };
+
+  bool Watch();
+  void FindHolds(const std::vector<KeyCode>& held);
+  void CountReleases();
+
   Display* display_;
-  std::vector<KeyCode> released_;
+  Display* watch_ = nullptr;  // a connection of its own that sees the keyboards' key releases
+  int xinputOpcode_ = -1;
+  XID ownKeyboard_ = None;  // the XTest keyboard that RelayPad's key events come from
+  std::vector<XDevice*> keyboards_;
+  std::vector<Hold> holds_;
 };
 
 }  // namespace relaypad::platform::x11

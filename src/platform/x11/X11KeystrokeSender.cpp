@@ -28,8 +28,8 @@ KeyCode KeyOf(Display* display, std::initializer_list<KeySym> keysyms) {
   return 0;
 }
 
-// One call of SendKeys. Members are torn down in reverse: the spare keys are put back, then the user's held
-// modifiers are pressed again.
+// One call of SendKeys. Members are torn down in reverse: the spare keys are put back, then the modifiers the
+// user still holds are pressed again. Every key goes through `held_`, which tells the typing's from the user's.
 class Typing {
  public:
   Typing(X11Connection& connection, WindowSystem& windows, WindowHandle receiver,
@@ -94,14 +94,17 @@ class Typing {
   void Type(const KeyboardKey& key, const KeyStroke& stroke) {
     const std::initializer_list<std::pair<bool, KeyCode>> modifiers{
         {stroke.control, control_}, {stroke.alt, alt_}, {stroke.shift || key.shift, shift_}};
+    // All checked before any is pressed, so that none is left down.
     for (auto [wanted, code] : modifiers) {
       if (wanted && code == 0) throw PlatformError("the keyboard lacks a modifier key");
-      if (wanted) XTestFakeKeyEvent(display_, code, True, CurrentTime);
     }
-    XTestFakeKeyEvent(display_, key.code, True, CurrentTime);
-    XTestFakeKeyEvent(display_, key.code, False, CurrentTime);
+    for (auto [wanted, code] : modifiers) {
+      if (wanted) held_.Send(code, true);
+    }
+    held_.Send(key.code, true);
+    held_.Send(key.code, false);
     for (auto modifier = std::rbegin(modifiers); modifier != std::rend(modifiers); ++modifier) {
-      if (modifier->first) XTestFakeKeyEvent(display_, modifier->second, False, CurrentTime);
+      if (modifier->first) held_.Send(modifier->second, false);
     }
   }
 
