@@ -541,6 +541,10 @@ class RelayPad:
         self.desktop.key("alt+x")
         self.desktop.run("xdotool", "type", text)
 
+    def field_image(self, rect):
+        """The pixels of a field's rectangle (see field_rects): they change when the text it shows changes."""
+        return self.desktop.image(*rect)
+
     def dialogs(self):
         """RelayPad's managed windows other than its frame: dialogs and message boxes."""
         return [window for window in self.desktop.client_windows()
@@ -651,15 +655,39 @@ class RelayPadTestCase(unittest.TestCase):
 
     def copy(self, data, target=None):
         """Another program (xclip) copies the bytes to the clipboard, offered as target (UTF8_STRING by default);
-        returns once it owns the clipboard. It serves it until another program takes the clipboard over."""
+        returns once it owns the clipboard, or has owned it already (it ends when another program takes the
+        clipboard over, as RelayPad does when it answers a transfer request)."""
         path = os.path.join(self.scratch, f"copied-{len(os.listdir(self.scratch))}")
         with open(path, "wb") as copied:
             copied.write(data)
         owner = spawn(["xclip", "-quiet", "-selection", "clipboard", *(["-t", target] if target else []), "-i", path],
                       env=self.desktop.environment(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(_kill_group, owner)
-        wait_until(lambda: self.desktop.read_selection(target) == data, "xclip to own the clipboard")
+        wait_until(lambda: owner.poll() is not None or self.desktop.read_selection(target) == data,
+                   "xclip to own the clipboard")
         return owner
+
+    def assertEditText(self, program, reader, expected):
+        """The edit box holds expected: typed "|" at its end, it is delivered to the reader (the target)."""
+        before = reader.content()
+        self.desktop.activate_and_wait(program.frame())
+        self.desktop.key("alt+x", "ctrl+End", "bar")
+        program.deliver_edit_text()
+        arrived = reader.wait_for(before + expected.encode() + b"|")[len(before):]
+        self.assertEqual(arrived, expected.encode() + b"|", "the edit box's text, delivered with a | after it")
+
+    def assertClipHistory(self, program, reader, entries):
+        """The clipboard history holds exactly entries, newest first. Each is inserted on a line of its own into
+        the emptied edit box (Enter in the field), one more than there are (the last stays chosen), and the edit
+        box is delivered to the reader (the target). Empties the edit box first."""
+        self.desktop.activate_and_wait(program.frame())
+        program.open_menu("e")
+        self.desktop.key("c")  # 編集ﾃｷｽﾄｸﾘｱ(&C)
+        self.desktop.key("alt+b", *["Up"] * len(entries), "Return", "Return")
+        for _ in entries:
+            self.desktop.key("alt+b", "Down", "Return", "Return")
+        expected = "".join(entry + "\n" for entry in [*entries, entries[-1]])
+        self.assertEditText(program, reader, expected)
 
     def write_settings(self, content, path=None):
         """Writes a settings file by hand: str as UTF-8, bytes as given."""
