@@ -73,6 +73,16 @@ def wait_until(predicate, what, timeout=TIMEOUT_SECONDS):
         time.sleep(POLL_SECONDS)
 
 
+def holds_for(predicate, seconds):
+    """Whether predicate stays true at every poll for the whole span: the only way to show that nothing happens."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if not predicate():
+            return False
+        time.sleep(POLL_SECONDS)
+    return bool(predicate())
+
+
 def poll_for(expected, read, measure=lambda value: value, timeout=5):
     """Reads until measure(value) equals expected or the time is up; returns the last value read."""
     seen = []
