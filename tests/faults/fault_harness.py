@@ -10,10 +10,10 @@ The helpers' paths come from the environment (RELAYPAD_FAULT_CLIPBOARD_OWNER, RE
 as CTest sets them. Run a test file as: python3 test_x.py PATH_TO_RELAYPAD [FAILURE_SCREENSHOT_DIR]
 """
 
-import ctypes
 import os
 import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
 import harness  # noqa: E402
@@ -26,27 +26,38 @@ FIELD_RIGHT_INSET = 38
 INK_LEVEL = 128  # a channel below this is text, not the field's white or a light border
 
 
-class HelperOutput:
-    """The lines a started helper program prints, read from the file its standard output goes to."""
-
-    def __init__(self, path):
-        self.path = path
-
-    def lines(self):
-        with open(self.path, "rb") as out:
-            return out.read().decode("ascii", "replace").splitlines()
-
-    def wait_for(self, line, count=1, timeout=harness.TIMEOUT_SECONDS):
-        harness.wait_until(lambda: self.lines().count(line) >= count, f"{count} x {line!r} from the helper",
-                           timeout)
+def wait_for_window_manager(desktop):
+    """Openbox shows itself before it has set up: a window mapped then is never managed. The stacking list is
+    among the last things it sets up."""
+    harness.wait_until(lambda: desktop.root_property("_NET_CLIENT_LIST_STACKING") is not None,
+                       "openbox to finish its start")
 
 
 class Helper:
-    """A started helper program and its output."""
+    """A started helper program; what it prints goes to a file, read line by line."""
 
-    def __init__(self, process, output):
-        self.process = process
-        self.output = output
+    def __init__(self, command, env, log_dir, name):
+        descriptor, self.stdout_path = tempfile.mkstemp(dir=log_dir, prefix=f"{name}-", suffix=".out")
+        os.close(descriptor)
+        self.stderr_path = self.stdout_path[:-len(".out")] + ".err"
+        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            self.process = harness.spawn(command, env=env, stdout=out, stderr=err)
+        self.name = name
+
+    def lines(self):
+        with open(self.stdout_path, "rb") as out:
+            return out.read().decode("ascii", "replace").splitlines()
+
+    def wait_for(self, line, count=1, timeout=harness.TIMEOUT_SECONDS):
+        def printed():
+            if self.lines().count(line) >= count:
+                return True
+            if self.process.poll() is not None:
+                with open(self.stderr_path, "rb") as err:
+                    raise AssertionError(f"{self.name} ended with {self.process.returncode} before printing "
+                                         f"{line!r}: {err.read().decode('utf-8', 'replace')}")
+            return False
+        harness.wait_until(printed, f"{count} x {line!r} from {self.name}", timeout)
 
     def kill(self):
         harness._kill_group(self.process)
@@ -55,23 +66,19 @@ class Helper:
 class FaultTestCase(harness.RelayPadTestCase):
     """RelayPadTestCase with receivers, a byte-exact clipboard owner, message boxes and fields on screen."""
 
-    def setUp(self):
-        super().setUp()
-        # A modifier left held would change every later test's keys.
-        self.addCleanup(lambda: self.desktop.run("xdotool", "keyup", "shift", "ctrl", "alt"))
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        wait_for_window_manager(cls.desktop)
 
     # --- programs beside RelayPad -----------------------------------------------------------------------
 
-    def start_helper(self, command, name, env=None):
-        output = HelperOutput(os.path.join(self.scratch, f"{name}.out"))
-        with open(output.path, "wb") as out:
-            process = harness.spawn(command, env=env or self.desktop.environment(), stdout=out,
-                                    stderr=subprocess.DEVNULL)
-        helper = Helper(process, output)
+    def start_helper(self, command, name):
+        helper = Helper(command, self.desktop.environment(), self.scratch, name)
         self.addCleanup(helper.kill)
         return helper
 
-    def start_xterm(self, title, output_path, geometry):
+    def start_xterm_receiver(self, title, output_path, geometry):
         """An xterm titled `title` that writes every byte typed into it to output_path; (process, window)."""
         xterm = harness.spawn(["xterm", "-u8", "-geometry", geometry, "-T", title, "-e", "sh", "-c",
                                f"stty -icanon; exec cat > '{output_path}'"],
@@ -89,14 +96,14 @@ class FaultTestCase(harness.RelayPadTestCase):
             text.write(data)
         owner = self.start_helper([os.environ["RELAYPAD_FAULT_CLIPBOARD_OWNER"], path, *map(str, mode)],
                                   "clipboard-owner")
-        owner.output.wait_for("owner")
+        owner.wait_for("owner")
         return owner
 
     def start_titled_window(self, net_wm_name, wm_name_type, wm_name):
         """A window with exactly these title bytes (an empty net_wm_name leaves _NET_WM_NAME out), once framed."""
         window = self.start_helper([os.environ["RELAYPAD_FAULT_TITLED_WINDOW"], net_wm_name, wm_name_type,
                                     wm_name], "titled-window")
-        window.output.wait_for("mapped")
+        window.wait_for("mapped")
         window.handle = harness.wait_until(lambda: self.desktop.framed_client(window.process.pid, ""),
                                            "the titled window to be framed")
         return window
@@ -107,20 +114,6 @@ class FaultTestCase(harness.RelayPadTestCase):
                                    env=self.desktop.environment(), stdin=subprocess.DEVNULL, capture_output=True,
                                    timeout=harness.TIMEOUT_SECONDS)
         return completed.stdout if completed.returncode == 0 else None
-
-    def held_keys(self):
-        """The keycodes the X server holds down now."""
-        xlib = ctypes.CDLL("libX11.so.6")
-        xlib.XOpenDisplay.restype = ctypes.c_void_p
-        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        xlib.XQueryKeymap.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
-        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        display = xlib.XOpenDisplay(self.desktop.display.encode())
-        self.assertTrue(display, "cannot open the display")
-        keys = ctypes.create_string_buffer(32)
-        xlib.XQueryKeymap(display, keys)
-        xlib.XCloseDisplay(display)
-        return [byte * 8 + bit for byte, bits in enumerate(keys.raw) for bit in range(8) if bits >> bit & 1]
 
     # --- RelayPad's windows -----------------------------------------------------------------------------
 
@@ -143,9 +136,8 @@ class FaultTestCase(harness.RelayPadTestCase):
         harness.wait_until(lambda: box not in self.message_boxes(app), "the message box to close")
 
     def no_target_message_pixels(self, app):
-        """The client pixels of the box "転送対象ウィンドウが存在しません．", shown by a delivery without target.
-
-        Leaves the edit box focused, its text unchanged and the target field empty."""
+        """The client pixels of the box "転送対象ウィンドウが存在しません．", which a delivery without a target
+        shows. Leaves the edit box focused, its text unchanged and the target field empty."""
         app.wait_until_active()
         self.desktop.key("alt+w", "ctrl+a", "BackSpace", "alt+x", "shift+Return")
         box = self.wait_for_message_box(app)
@@ -173,8 +165,7 @@ class FaultTestCase(harness.RelayPadTestCase):
         return [(FIELD_LEFT_INSET, top + 2, width, height - 4) for top, height in bands]
 
     def shows_text(self, app, region):
-        pixels = self.client_pixels(app.frame(), region)
-        return any(channel < INK_LEVEL for channel in pixels)
+        return min(self.client_pixels(app.frame(), region), default=255) < INK_LEVEL
 
     def wait_until_shows_text(self, app, region, what, timeout=harness.TIMEOUT_SECONDS):
         harness.wait_until(lambda: self.shows_text(app, region), what, timeout)

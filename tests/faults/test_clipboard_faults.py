@@ -1,0 +1,81 @@
+"""Clipboard owners that die or stall in the middle of a transfer, and a 10 MB clipboard text."""
+
+import os
+
+import fault_harness
+import harness
+
+INCR_CHUNK = 64 * 1024
+
+
+def lines_of_text(size):
+    """size bytes of numbered ASCII lines."""
+    line_count = size // 64 + 1
+    return b"".join(b"line %08d of a large clipboard text, copied while running ....\n" % i
+                    for i in range(line_count))[:size]
+
+
+class ClipboardFaultTest(fault_harness.FaultTestCase):
+    def assertRecordsTheNextText(self, app, clip_history):
+        """A text copied afterwards reaches the clipboard history; ～ｸﾘｯﾌﾟﾎﾞｰﾄﾞ履歴をｺﾋﾟｰ(&O) puts it back."""
+        marker = b"copied after the fault"
+        owner = self.own_clipboard(marker)
+        owner.wait_for("served")
+        self.wait_until_shows_text(app, clip_history, "the next text in the clipboard history")
+        app.open_menu("t")
+        self.desktop.key("o")
+        owner.wait_for("cleared")  # RelayPad took the clipboard
+        self.assertEqual(harness.poll_for(marker, self.read_clipboard), marker)
+
+    def test_owner_that_dies_or_stalls_mid_transfer_leaves_relaypad_working(self):
+        ways_to_break_off = {
+            "owner exits": ("exit-after-chunks", 2),
+            "owner stops answering": ("stall-after-chunks", 2),
+            "owner killed": ("stall-after-chunks", 2),
+        }
+        text = lines_of_text(16 * INCR_CHUNK)
+        for way, mode in ways_to_break_off.items():
+            with self.subTest(way):
+                app = self.start_relaypad()
+                clip_history = self.field_regions(app)[2]
+                owner = self.own_clipboard(text, *mode)
+                owner.wait_for("chunk", count=mode[1])
+                if way == "owner killed":
+                    owner.kill()
+
+                # The main thread answers at once, whatever the clipboard's thread is waiting for.
+                app.open_menu("e")
+                self.desktop.key("Escape")
+                self.assertFalse(self.shows_text(app, clip_history), "a text from the broken transfer")
+                self.assertRecordsTheNextText(app, clip_history)
+                self.assertStillWorks(app)
+
+    def test_ten_megabyte_text_copied_while_running_is_taken_or_refused(self):
+        text = lines_of_text(10 * 1024 * 1024)
+        app = self.start_relaypad()
+        edit_box = self.field_regions(app)[-1]
+        app.wait_until_active()
+        self.desktop.key("alt+s")
+        self.assertEqual(harness.poll_for("RelayPad - [動作中]", app.title), "RelayPad - [動作中]")
+
+        owner = self.own_clipboard(text)
+        owner.wait_for("served", timeout=60)
+        def outcome():
+            if self.message_boxes(app):
+                return "refused"
+            return "inserted" if self.shows_text(app, edit_box) else None
+        outcome = harness.wait_until(outcome, "the text in the edit box or the message", timeout=120)
+        if outcome == "refused":
+            self.close_message_box(app, self.wait_for_message_box(app))
+        else:
+            owner.kill()  # from now on only RelayPad can own the clipboard
+            app.open_menu("t")
+            self.desktop.key("p")  # ～ｺﾋﾟｰ(&P): the edit box to the clipboard
+            copied = harness.wait_until(self.read_clipboard, "the edit box's text on the clipboard", timeout=60)
+            # Not assertEqual: its report of a difference would print megabytes.
+            self.assertTrue(copied == text, f"the edit box holds {len(copied)} of the {len(text)} bytes copied")
+        self.assertStillWorks(app)
+
+
+if __name__ == "__main__":
+    fault_harness.main()
