@@ -1,7 +1,9 @@
 // Controls on Qt widgets: texts and line breaks, key handling, lists, limits, focus.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -308,6 +310,19 @@ TEST_F(ControlTest, AHandlersExceptionDuringDeliveryComesOutOfThePumpOnly) {
   EXPECT_THROW(TestForms().PumpEvents(std::chrono::milliseconds(0)), TextTooLarge);
   EXPECT_FALSE(laterCallThrew);
   EXPECT_EQ(spin.Value(), 3);
+}
+
+TEST_F(ControlTest, NoControlOpensQtsOwnContextMenu) {
+  // The program's popup menus are its only ones; Qt's stock edit menu would open with one of them, or instead.
+  auto& text = dynamic_cast<QPlainTextEdit&>(WidgetOf(Get("TxClip")));
+  auto& combo = dynamic_cast<QComboBox&>(WidgetOf(Get("CoHistory")));
+  for (QWidget* clicked :
+       {text.viewport(), static_cast<QWidget*>(combo.lineEdit()), &WidgetOf(Get("EdSendTextKey"))}) {
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(2, 2), clicked->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(clicked, &rightClick);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << clicked->metaObject()->className();
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  }
 }
 
 TEST_F(ControlTest, AComboBoxKeepsTheHeightTheSystemGivesIt) {

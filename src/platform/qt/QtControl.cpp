@@ -67,6 +67,9 @@ QtControl::QtControl(Runtime& runtime, const ControlDesign& design, QWidget& par
       caption_(design.caption),
       sorted_(design.sorted) {
   widget_ = CreateWidget(design, parent, inDialog);
+  // The program's popup menus are its only ones: Qt's stock edit menus would open with them, or instead.
+  widget_->setContextMenuPolicy(Qt::PreventContextMenu);
+  if (combo_ != nullptr) combo_->lineEdit()->setContextMenuPolicy(Qt::PreventContextMenu);
   if (!design.fontFace.empty() || design.fontPoints > 0) {
     widget_->setFont(DesignFont(widget_->font(), design.fontFace, design.fontPoints));
   }
