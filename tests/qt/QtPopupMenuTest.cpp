@@ -68,6 +68,27 @@ TEST(PopupMenuTest, AMenuClosedWithoutChoiceClicksNothing) {
   owner->TrackPopupMenu(5, {40, 40});  // no menu there: nothing opens
 }
 
+TEST(PopupMenuTest, OnlyTheLeftButtonChoosesAndAnotherButtonInsideKeepsTheMenuOpen) {
+  std::unique_ptr<Form> owner = TestForms().CreateForm(PopupOwnerDesign(), nullptr);
+  int clicks = 0;
+  owner->Menu("PmHistoryCopyApp").Click = [&] { ++clicks; };
+  bool stayedOpen = false;
+  QTimer::singleShot(50, [&] {
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    // The press of the right click that opened the menu, arriving once it is open, at its corner.
+    QTest::mousePress(popup, Qt::RightButton, {}, QPoint(0, 0));
+    const QPoint firstItem = popup->actionGeometry(popup->actions().front()).center();
+    QTest::mouseRelease(popup, Qt::RightButton, {}, firstItem);
+    stayedOpen = QApplication::activePopupWidget() == popup;
+    QTest::mouseClick(popup, Qt::LeftButton, {}, firstItem);
+  });
+  owner->TrackPopupMenu(0, {40, 40});
+  TestForms().PumpEvents(std::chrono::milliseconds(0));
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST(PopupMenuTest, AHiddenFormIsNeverShownNorCounted) {
   std::unique_ptr<Form> owner = TestForms().CreateForm(PopupOwnerDesign(), nullptr);
   bool loaded = false;

@@ -1,6 +1,7 @@
 #include "platform/qt/ControlWidgets.h"
 
 #include <QLineEdit>
+#include <QMouseEvent>
 
 #include "platform/Cp932.h"
 
@@ -19,6 +20,18 @@ DropDownComboBox::DropDownComboBox(QWidget* parent) : QComboBox(parent) {
 void DropDownComboBox::showPopup() {
   if (beforePopup) beforePopup();
   QComboBox::showPopup();
+}
+
+bool LeftButtonChooses::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+      type != QEvent::MouseButtonDblClick) {
+    return false;
+  }
+  const auto* mouse = static_cast<const QMouseEvent*>(event);
+  const auto* menu = qobject_cast<const QWidget*>(watched);
+  return mouse->button() != Qt::LeftButton && menu != nullptr &&
+         menu->rect().contains(mouse->position().toPoint());
 }
 
 Cp932LengthValidator::Cp932LengthValidator(std::size_t maxBytes, QObject* parent)

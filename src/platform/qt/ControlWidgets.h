@@ -18,6 +18,16 @@ class DropDownComboBox final : public QComboBox {
   void showPopup() override;
 };
 
+// Installed on a popup menu: its items are chosen with the left button only. Another button pressed or let go
+// inside the menu changes nothing, so the right click that opened it neither closes it (a press Qt sees only
+// once the menu is open lands on its corner) nor chooses the item it is let go over. Outside the menu every
+// button closes it as usual.
+class LeftButtonChooses final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
 // Refuses an edit that makes the text longer than a number of bytes in the Japanese code page. A longer text
 // set by the program stays as it is.
 class Cp932LengthValidator final : public QValidator {

@@ -8,6 +8,7 @@
 
 #include "platform/Twips.h"
 #include "platform/qt/ChildWindow.h"
+#include "platform/qt/ControlWidgets.h"
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/FrameWindow.h"
@@ -293,7 +294,10 @@ void QtForm::TrackPopupMenu(int position, Point screen) {
   if (!menu) return;
   trackingPopup_ = true;
   popupChoice_ = nullptr;
+  LeftButtonChooses leftButtonOnly;
+  menu->installEventFilter(&leftButtonOnly);
   runtime_.Run([&] { menu->exec(QPoint(screen.x, screen.y)); });
+  if (menu) menu->removeEventFilter(&leftButtonOnly);
   trackingPopup_ = false;
   if (QtMenuItem* chosen = std::exchange(popupChoice_, nullptr)) {
     // Posted, so that the item's Click runs from a later event delivery, after the menu is gone.
