@@ -677,6 +677,14 @@ class RelayPadTestCase(unittest.TestCase):
                    "xclip to own the clipboard")
         return owner
 
+    def copy_while_stopped(self, program, data):
+        """Copies in another program and waits until RelayPad's clipboard history (the third field shown) shows
+        another text: the only sign of a text taken while stopped."""
+        clip_history = program.field_rects()[2]
+        shown = program.field_image(clip_history)
+        self.copy(data)
+        wait_until(lambda: program.field_image(clip_history) != shown, "the clipboard history to show the copy")
+
     def assertEditText(self, program, reader, expected):
         """The edit box holds expected: typed "|" at its end, it is delivered to the reader (the target)."""
         before = reader.content()

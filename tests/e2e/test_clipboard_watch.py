@@ -4,7 +4,6 @@ noticed once, and the transfer requests "<" and "＜" copied in an active xterm.
 import harness
 
 STOPPED, RUNNING = "停止中", "動作中"
-CLIP_HISTORY_FIELD = 2  # the target list, the transfer history, the clipboard history, the edit box
 
 
 class ClipboardWatchTest(harness.RelayPadTestCase):
@@ -26,17 +25,10 @@ class ClipboardWatchTest(harness.RelayPadTestCase):
         word = RUNNING if running else STOPPED
         self.assertEqual(app.wait_for_state(word), f"RelayPad - [{word}]")
 
-    def copy_while_stopped(self, app, text):
-        """Copies text in another program and waits until the clipboard history shows a text of its own."""
-        clip_history = app.field_rects()[CLIP_HISTORY_FIELD]
-        shown = app.field_image(clip_history)
-        self.copy(text.encode())
-        harness.wait_until(lambda: app.field_image(clip_history) != shown, f"the history to show {text!r}")
-
     def test_copies_while_stopped_enter_the_history_only(self):
         app, reader = self.start()
         for text in ("abc", "def", "abc"):
-            self.copy_while_stopped(app, text)
+            self.copy_while_stopped(app, text.encode())
 
         self.assertEditText(app, reader, "keep")
         self.assertClipHistory(app, reader, ["abc", "def"])
@@ -59,7 +51,7 @@ class ClipboardWatchTest(harness.RelayPadTestCase):
 
     def check_transfer_request(self, request, send_by_clip):
         app, reader = self.start(send_by_clip)
-        self.copy_while_stopped(app, "earlier")
+        self.copy_while_stopped(app, b"earlier")
         self.set_running(app, True)
         self.desktop.activate_and_wait(reader.window)
 
