@@ -1,17 +1,14 @@
 """What the fault tests need beyond the end-to-end harness (../e2e/harness.py), built on top of it.
 
-Receivers are xterms that write what they are typed to a file and can be killed at any moment; a clipboard
-owner (helpers/ClipboardOwner.cpp) serves exact bytes and can break off a transfer; a window helper
-(helpers/TitledWindow.cpp) carries ill-formed titles. RelayPad's message boxes are its framed windows other
-than the frame; which message a box shows is told by comparing its pixels with a box whose message is known.
-The fields are read off the screen: a field "shows text" when its white band holds dark pixels.
+A clipboard owner (helpers/ClipboardOwner.cpp) serves exact bytes and can break off a transfer; a window helper
+(helpers/TitledWindow.cpp) carries ill-formed titles. Which message a message box shows is told by comparing
+its pixels with a box whose message is known. A field "shows text" when its white band holds dark pixels.
 
 The helpers' paths come from the environment (RELAYPAD_FAULT_CLIPBOARD_OWNER, RELAYPAD_FAULT_TITLED_WINDOW),
 as CTest sets them. Run a test file as: python3 test_x.py PATH_TO_RELAYPAD [FAILURE_SCREENSHOT_DIR]
 """
 
 import os
-import subprocess
 import sys
 import tempfile
 
@@ -64,7 +61,7 @@ class Helper:
 
 
 class FaultTestCase(harness.RelayPadTestCase):
-    """RelayPadTestCase with receivers, a byte-exact clipboard owner, message boxes and fields on screen."""
+    """RelayPadTestCase with a byte-exact clipboard owner, ill-formed titles, messages and fields on screen."""
 
     @classmethod
     def setUpClass(cls):
@@ -77,17 +74,6 @@ class FaultTestCase(harness.RelayPadTestCase):
         helper = Helper(command, self.desktop.environment(), self.scratch, name)
         self.addCleanup(helper.kill)
         return helper
-
-    def start_xterm_receiver(self, title, output_path, geometry):
-        """An xterm titled `title` that writes every byte typed into it to output_path; (process, window)."""
-        xterm = harness.spawn(["xterm", "-u8", "-geometry", geometry, "-T", title, "-e", "sh", "-c",
-                               f"stty -icanon; exec cat > '{output_path}'"],
-                              env=self.desktop.environment(HOME=self.home), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-        self.addCleanup(harness._kill_group, xterm)
-        window = harness.wait_until(lambda: self.desktop.framed_client(xterm.pid, title), f"xterm {title!r}")
-        harness.wait_until(lambda: os.path.exists(output_path), f"xterm {title!r} to open its output file")
-        return xterm, window
 
     def own_clipboard(self, data, *mode):
         """A clipboard owner serving data (bytes) as UTF8_STRING; mode as the helper takes it."""
@@ -108,72 +94,47 @@ class FaultTestCase(harness.RelayPadTestCase):
                                            "the titled window to be framed")
         return window
 
-    def read_clipboard(self):
-        """The clipboard's UTF8_STRING bytes; None while it has no owner or no text."""
-        completed = subprocess.run(["xclip", "-selection", "clipboard", "-t", "UTF8_STRING", "-o"],
-                                   env=self.desktop.environment(), stdin=subprocess.DEVNULL, capture_output=True,
-                                   timeout=harness.TIMEOUT_SECONDS)
-        return completed.stdout if completed.returncode == 0 else None
-
     # --- RelayPad's windows -----------------------------------------------------------------------------
-
-    def message_boxes(self, app):
-        return [window for window in self.desktop.client_windows()
-                if window != app.frame() and self.desktop.window_pid(window) == app.pid
-                and self.desktop.outer_geometry(window) is not None]
-
-    def wait_for_message_box(self, app, timeout=harness.TIMEOUT_SECONDS):
-        """The message box RelayPad shows, once it is active (so that it looks as every active box does)."""
-        def shown_box():
-            if app.process.poll() is not None:
-                raise AssertionError(f"relaypad ended with {app.process.returncode}: {app.stderr()}")
-            boxes = self.message_boxes(app)
-            return boxes[0] if len(boxes) == 1 and self.desktop.active_window() == boxes[0] else None
-        return harness.wait_until(shown_box, "RelayPad's message box to be shown and active", timeout)
 
     def close_message_box(self, app, box):
         self.desktop.key("Return")  # OK has the focus
-        harness.wait_until(lambda: box not in self.message_boxes(app), "the message box to close")
+        harness.wait_until(lambda: box not in app.dialogs(), "the message box to close")
 
     def no_target_message_pixels(self, app):
         """The client pixels of the box "転送対象ウィンドウが存在しません．", which a delivery without a target
         shows. Leaves the edit box focused, its text unchanged and the target field empty."""
-        app.wait_until_active()
-        self.desktop.key("alt+w", "ctrl+a", "BackSpace", "alt+x", "shift+Return")
-        box = self.wait_for_message_box(app)
+        app.set_target("")
+        self.desktop.key("alt+x", "shift+Return")
+        box = app.wait_for_dialog("the message box")
         pixels = self.client_pixels(box)
         self.close_message_box(app, box)
         return pixels
 
-    def client_pixels(self, window, region=None):
-        """RGB bytes of the window's client area, or of region (left, top, width, height) in it."""
-        geometry = self.desktop.client_geometry(window)
-        if geometry is None:
-            return b""
-        left, top, width, height = geometry
-        if region is not None:
-            left, top, width, height = left + region[0], top + region[1], region[2], region[3]
-        return subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{left}+{top}",
-                               "-depth", "8", "rgb:-"], env=self.desktop.environment(), stdin=subprocess.DEVNULL,
-                              capture_output=True, timeout=harness.TIMEOUT_SECONDS).stdout
+    def clipboard_text(self):
+        """The clipboard's UTF8_STRING bytes; None while no program owns it."""
+        return self.desktop.read_selection("UTF8_STRING")
+
+    def client_pixels(self, window):
+        """RGB bytes of the window's client area."""
+        return self.desktop.image(*self.desktop.client_geometry(window))
 
     def field_regions(self, app, count=4):
-        """The inside of each field shown, top to bottom, while all of them are still empty: (l, t, w, h)."""
-        bands = app.wait_for_fields(count)
-        self.assertEqual(len(bands), count, f"fields shown (white bands {bands})")
-        width = self.desktop.client_geometry(app.frame())[2] - FIELD_LEFT_INSET - FIELD_RIGHT_INSET
-        return [(FIELD_LEFT_INSET, top + 2, width, height - 4) for top, height in bands]
+        """The inside of each field shown on the screen, top to bottom, found while all of them are still empty:
+        (left, top, width, height)."""
+        self.assertEqual(len(app.wait_for_fields(count)), count, "fields shown")
+        return [(left + FIELD_LEFT_INSET, top + 2, width - FIELD_LEFT_INSET - FIELD_RIGHT_INSET, height - 4)
+                for left, top, width, height in app.field_rects()]
 
-    def shows_text(self, app, region):
-        return min(self.client_pixels(app.frame(), region), default=255) < INK_LEVEL
+    def shows_text(self, region):
+        return min(self.desktop.image(*region), default=255) < INK_LEVEL
 
-    def wait_until_shows_text(self, app, region, what, timeout=harness.TIMEOUT_SECONDS):
-        harness.wait_until(lambda: self.shows_text(app, region), what, timeout)
+    def wait_until_shows_text(self, region, what, timeout=harness.TIMEOUT_SECONDS):
+        harness.wait_until(lambda: self.shows_text(region), what, timeout)
 
     def assertStillWorks(self, app):
-        """RelayPad answers its menu and ends normally through 編集(&E) 終了(&X)."""
+        """RelayPad still runs, answers its menu and ends normally through 編集(&E) 終了(&X)."""
         self.assertIsNone(app.process.poll(), f"relaypad ended: {app.stderr()}")
-        self.assertExitedNormally(app.exit_through_menu(), app)
+        self.exit_normally(app)
 
 
 def main():

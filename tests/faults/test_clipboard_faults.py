@@ -1,7 +1,5 @@
 """Clipboard owners that die or stall in the middle of a transfer, and a 10 MB clipboard text."""
 
-import os
-
 import fault_harness
 import harness
 
@@ -21,11 +19,11 @@ class ClipboardFaultTest(fault_harness.FaultTestCase):
         marker = b"copied after the fault"
         owner = self.own_clipboard(marker)
         owner.wait_for("served")
-        self.wait_until_shows_text(app, clip_history, "the next text in the clipboard history")
+        self.wait_until_shows_text(clip_history, "the next text in the clipboard history")
         app.open_menu("t")
         self.desktop.key("o")
         owner.wait_for("cleared")  # RelayPad took the clipboard
-        self.assertEqual(harness.poll_for(marker, self.read_clipboard), marker)
+        self.assertEqual(harness.poll_for(marker, self.clipboard_text), marker)
 
     def test_owner_that_dies_or_stalls_mid_transfer_leaves_relaypad_working(self):
         ways_to_break_off = {
@@ -46,7 +44,7 @@ class ClipboardFaultTest(fault_harness.FaultTestCase):
                 # The main thread answers at once, whatever the clipboard's thread is waiting for.
                 app.open_menu("e")
                 self.desktop.key("Escape")
-                self.assertFalse(self.shows_text(app, clip_history), "a text from the broken transfer")
+                self.assertFalse(self.shows_text(clip_history), "a text from the broken transfer")
                 self.assertRecordsTheNextText(app, clip_history)
                 self.assertStillWorks(app)
 
@@ -54,24 +52,23 @@ class ClipboardFaultTest(fault_harness.FaultTestCase):
         text = lines_of_text(10 * 1024 * 1024)
         app = self.start_relaypad()
         edit_box = self.field_regions(app)[-1]
-        app.wait_until_active()
-        self.desktop.key("alt+s")
-        self.assertEqual(harness.poll_for("RelayPad - [動作中]", app.title), "RelayPad - [動作中]")
+        app.toggle_running()
+        self.assertEqual(app.wait_for_state("動作中"), "RelayPad - [動作中]")
 
         owner = self.own_clipboard(text)
         owner.wait_for("served", timeout=60)
         def outcome():
-            if self.message_boxes(app):
+            if app.dialogs():
                 return "refused"
-            return "inserted" if self.shows_text(app, edit_box) else None
+            return "inserted" if self.shows_text(edit_box) else None
         outcome = harness.wait_until(outcome, "the text in the edit box or the message", timeout=120)
         if outcome == "refused":
-            self.close_message_box(app, self.wait_for_message_box(app))
+            self.close_message_box(app, app.wait_for_dialog("the message box"))
         else:
             owner.kill()  # from now on only RelayPad can own the clipboard
             app.open_menu("t")
             self.desktop.key("p")  # ～ｺﾋﾟｰ(&P): the edit box to the clipboard
-            copied = harness.wait_until(self.read_clipboard, "the edit box's text on the clipboard", timeout=60)
+            copied = harness.wait_until(self.clipboard_text, "the edit box's text on the clipboard", timeout=60)
             # Not assertEqual: its report of a difference would print megabytes.
             self.assertTrue(copied == text, f"the edit box holds {len(copied)} of the {len(text)} bytes copied")
         self.assertStillWorks(app)

@@ -1,7 +1,5 @@
 """Window titles and a clipboard text that are not well-formed UTF-8."""
 
-import os
-
 import fault_harness
 import harness
 
@@ -32,8 +30,7 @@ class InvalidUtf8Test(fault_harness.FaultTestCase):
         harness.wait_until(app.popups, "the target list to open")
         self.desktop.key("Escape")
         harness.wait_until(lambda: not app.popups(), "the target list to close")
-        self.desktop.key("alt+x")
-        self.desktop.run("xdotool", "type", "x")
+        app.type_into_edit_box("x")
 
         for name, (*_, title) in windows.items():
             if title is None:
@@ -41,43 +38,39 @@ class InvalidUtf8Test(fault_harness.FaultTestCase):
             with self.subTest(name):
                 # The title goes into the target field through the clipboard, U+FFFD and all.
                 owner = self.own_clipboard(sanitized(title))
-                self.desktop.activate(app.frame())
-                app.wait_until_active()
+                self.desktop.activate_and_wait(app.frame())
                 self.desktop.key("alt+w", "ctrl+a", "ctrl+v", "alt+x")
                 owner.wait_for("served")
-                app.open_menu("t")
-                self.desktop.key("c")  # ～ｺﾋﾟｰ(&C): the edit text to the target window
+                app.deliver_edit_text()
                 harness.wait_until(lambda: self.desktop.active_window() == shown[name].handle,
                                    f"the window titled by {name} to be activated as the target")
-                self.assertEqual(self.message_boxes(app), [], "a message instead of the delivery")
+                self.assertEqual(app.dialogs(), [], "a message instead of the delivery")
                 owner.kill()
-        self.desktop.activate(app.frame())
         self.assertStillWorks(app)
 
     def test_ill_formed_clipboard_text_enters_history_and_edit_box_sanitized(self):
         text = b"copied " + ILL_FORMED + b" end"
         app = self.start_relaypad()
         fields = self.field_regions(app)
-        app.wait_until_active()
-        self.desktop.key("alt+s")
-        self.assertEqual(harness.poll_for("RelayPad - [動作中]", app.title), "RelayPad - [動作中]")
+        app.toggle_running()
+        self.assertEqual(app.wait_for_state("動作中"), "RelayPad - [動作中]")
         owner = self.own_clipboard(text)
         owner.wait_for("served")
-        self.wait_until_shows_text(app, fields[-1], "the copied text in the edit box")
+        self.wait_until_shows_text(fields[-1], "the copied text in the edit box")
 
         app.open_menu("t")
         self.desktop.key("o")  # ～ｸﾘｯﾌﾟﾎﾞｰﾄﾞ履歴をｺﾋﾟｰ(&O): the clipboard history's text to the clipboard
         owner.wait_for("cleared")
-        self.assertEqual(harness.poll_for(sanitized(text), self.read_clipboard), sanitized(text), "history")
+        self.assertEqual(harness.poll_for(sanitized(text), self.clipboard_text), sanitized(text), "history")
 
-        self.desktop.key("alt+s")
-        self.assertEqual(harness.poll_for("RelayPad - [停止中]", app.title), "RelayPad - [停止中]")
+        app.toggle_running()
+        self.assertEqual(app.wait_for_state("停止中"), "RelayPad - [停止中]")
         other = self.own_clipboard(b"another text")
         other.wait_for("served")
         app.open_menu("t")
         self.desktop.key("p")  # ～ｺﾋﾟｰ(&P): the edit box to the clipboard
         other.wait_for("cleared")
-        self.assertEqual(harness.poll_for(sanitized(text), self.read_clipboard), sanitized(text), "edit box")
+        self.assertEqual(harness.poll_for(sanitized(text), self.clipboard_text), sanitized(text), "edit box")
         self.assertStillWorks(app)
 
 

@@ -1,7 +1,5 @@
 """The receiving window closes in the middle of a long keystroke delivery."""
 
-import os
-
 import fault_harness
 import harness
 
@@ -22,35 +20,30 @@ class ReceiverClosesTest(fault_harness.FaultTestCase):
     def test_receiver_killed_mid_delivery_stops_it_and_keeps_the_text_in_the_history(self):
         self.write_settings("[Option]\nSendByClip=No\nAutoActive=No\nAutoDeactive=No\n")
         text = long_text(TEXT_LENGTH)
-        witness_output = os.path.join(self.scratch, "witness.txt")
-        receiver_output = os.path.join(self.scratch, "receiver.txt")
         # The witness lies below the receiver and was active before it.
-        self.start_xterm_receiver("witness", witness_output, "80x24+380+100")
-        receiver, _ = self.start_xterm_receiver("receiver", receiver_output, "80x24+420+140")
+        witness = self.start_xterm("witness", "80x24+380+100")
+        receiver = self.start_xterm("receiver", "80x24+420+140")
         app = self.start_relaypad()
         edit_box = self.field_regions(app)[-1]
         no_target_message = self.no_target_message_pixels(app)
 
         # The text comes in through the clipboard while running.
-        self.desktop.key("alt+s")
-        self.assertEqual(harness.poll_for("RelayPad - [動作中]", app.title), "RelayPad - [動作中]")
+        app.toggle_running()
+        self.assertEqual(app.wait_for_state("動作中"), "RelayPad - [動作中]")
         owner = self.own_clipboard(text.encode())
         owner.wait_for("served")
-        self.wait_until_shows_text(app, edit_box, "the copied text in the edit box")
-        self.desktop.key("alt+s")
-        self.assertEqual(harness.poll_for("RelayPad - [停止中]", app.title), "RelayPad - [停止中]")
+        self.wait_until_shows_text(edit_box, "the copied text in the edit box")
+        app.toggle_running()
+        self.assertEqual(app.wait_for_state("停止中"), "RelayPad - [停止中]")
         owner.kill()  # from now on only RelayPad can own the clipboard
 
-        self.desktop.key("alt+w", "ctrl+a")
-        self.desktop.run("xdotool", "type", "receiver")
+        app.set_target("receiver")
         self.desktop.key("alt+x", "shift+Return")
-        harness.wait_until(lambda: os.path.getsize(receiver_output) > 0, "the first keys at the receiver")
-        harness._kill_group(receiver)
+        harness.wait_until(receiver.content, "the first keys at the receiver")
+        receiver.kill()
 
-        box = self.wait_for_message_box(app)
-        # The sender presses Shift again at the end, though xdotool let go of it meanwhile.
-        self.desktop.run("xdotool", "keyup", "shift")
-        self.assertLess(os.path.getsize(receiver_output), len(text), "the receiver closed before the end")
+        box = app.wait_for_dialog("the message box")
+        self.assertLess(len(receiver.content()), len(text), "the receiver closed before the end")
         self.assertEqual(self.client_pixels(box), no_target_message, "the message shown")
         self.close_message_box(app, box)
 
@@ -58,9 +51,9 @@ class ReceiverClosesTest(fault_harness.FaultTestCase):
         self.desktop.key("h")  # 転送履歴呼び出し(&H)
         app.open_menu("t")
         self.desktop.key("p")  # ～ｺﾋﾟｰ(&P) to the clipboard
-        copied = harness.poll_for(text.encode(), self.read_clipboard)
+        copied = harness.poll_for(text.encode(), self.clipboard_text)
         self.assertEqual(copied, text.encode(), "the transfer history's text")
-        self.assertEqual(os.path.getsize(witness_output), 0, "keys typed into the witness")
+        self.assertEqual(witness.content(), b"", "keys typed into the witness")
         self.assertStillWorks(app)
 
 

@@ -28,7 +28,7 @@ class XServerGoneTest(harness.RelayPadTestCase):
 
         def show_message_box(app):
             self.desktop.key("alt+x", "shift+Return")  # no target window
-            harness.wait_until(lambda: len(self.desktop.client_windows()) > 1, "the message box")
+            app.wait_for_dialog("the message box")
 
         states = {"idle": lambda app: None, "menu open": open_menu, "message box shown": show_message_box}
         ways = {"killed": signal.SIGKILL, "terminated": signal.SIGTERM}
