@@ -71,7 +71,13 @@ class Typing {
         if (!ReceiverActive()) return SendResult::ReceiverLost;
       }
     }
-    barrier_.Wait();
+    // Only a keyboard map about to be put back needs the keys processed by a receiver that cannot tell when it
+    // has: its settle time after every piece of a long text took longer than the typing itself.
+    if (spare_.AnyBound()) {
+      barrier_.Wait();
+    } else {
+      barrier_.WaitIfItAnswers();
+    }
     return SendResult::Delivered;
   }
 

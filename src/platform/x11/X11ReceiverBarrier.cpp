@@ -68,4 +68,12 @@ void ReceiverBarrier::Wait() {
   if (!answered) answersPing_ = false;
 }
 
+void ReceiverBarrier::WaitIfItAnswers() {
+  if (answersPing_) {
+    Wait();
+  } else {
+    XSync(connection_.display(), False);
+  }
+}
+
 }  // namespace relaypad::platform::x11

@@ -14,6 +14,8 @@ class ReceiverBarrier {
   // Returns once the receiver has handled every event sent to it so far: after a _NET_WM_PING round trip where
   // the receiver answers pings, else after a settle time (or when a ping goes unanswered for long).
   void Wait();
+  // The same for a receiver that answers pings; one that does not only gets the events sent so far.
+  void WaitIfItAnswers();
 
  private:
   X11Connection& connection_;
