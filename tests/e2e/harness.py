@@ -681,7 +681,13 @@ class RelayPadTestCase(unittest.TestCase):
         """Copies in another program and waits until RelayPad's clipboard history (the third field shown) shows
         another text: the only sign of a text taken while stopped."""
         clip_history = program.field_rects()[2]
-        shown = program.field_image(clip_history)
+        images = [program.field_image(clip_history)]
+
+        def settled():  # not still being drawn after an earlier change
+            images.append(program.field_image(clip_history))
+            return images[-1] == images[-2]
+        wait_until(settled, "the clipboard history to be drawn")
+        shown = images[-1]
         self.copy(data)
         wait_until(lambda: program.field_image(clip_history) != shown, "the clipboard history to show the copy")
 

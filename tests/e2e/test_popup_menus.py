@@ -77,9 +77,10 @@ class PopupMenuTest(harness.RelayPadTestCase):
                     x, y = self.field_point(field)
                     popup = self.right_click(x, y, quick)
                     left, top, _, heights[field] = self.desktop.client_geometry(popup)
-                    self.assertEqual(left, x, "the menu's left edge")
+                    # At the pointer as RelayPad sampled it: a busy pass may see the move's last pixel missing.
+                    self.assertAlmostEqual(left, x, delta=1, msg="the menu's left edge")
                     if field != EDIT_BOX:  # near the frame's bottom edge the edit box's menu is moved up
-                        self.assertEqual(top, y, "the menu's top edge")
+                        self.assertAlmostEqual(top, y, delta=1, msg="the menu's top edge")
                     self.desktop.key("Escape")
                     harness.wait_until(lambda: not self.app.popups(), "Escape to close the menu")
         # Five items and two separators, against three items and one.
