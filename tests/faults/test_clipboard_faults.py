@@ -14,16 +14,12 @@ def lines_of_text(size):
 
 
 class ClipboardFaultTest(fault_harness.FaultTestCase):
-    def assertRecordsTheNextText(self, app, clip_history):
-        """A text copied afterwards reaches the clipboard history; ～ｸﾘｯﾌﾟﾎﾞｰﾄﾞ履歴をｺﾋﾟｰ(&O) puts it back."""
-        marker = b"copied after the fault"
-        owner = self.own_clipboard(marker)
+    def copy_and_wait_until_recorded(self, app, clip_history, text):
+        """Another program copies the text; returns once the clipboard history shows it, with its owner."""
+        owner = self.own_clipboard(text)
         owner.wait_for("served")
-        self.wait_until_shows_text(clip_history, "the next text in the clipboard history")
-        app.open_menu("t")
-        self.desktop.key("o")
-        owner.wait_for("cleared")  # RelayPad took the clipboard
-        self.assertEqual(harness.poll_for(marker, self.clipboard_text), marker)
+        self.wait_until_shows_text(clip_history, "the copied text in the clipboard history")
+        return owner
 
     def test_owner_that_dies_or_stalls_mid_transfer_leaves_relaypad_working(self):
         ways_to_break_off = {
@@ -36,6 +32,7 @@ class ClipboardFaultTest(fault_harness.FaultTestCase):
             with self.subTest(way):
                 app = self.start_relaypad()
                 clip_history = self.field_regions(app)[2]
+                self.copy_and_wait_until_recorded(app, clip_history, b"copied before the fault")
                 owner = self.own_clipboard(text, *mode)
                 owner.wait_for("chunk", count=mode[1])
                 if way == "owner killed":
@@ -44,8 +41,16 @@ class ClipboardFaultTest(fault_harness.FaultTestCase):
                 # The main thread answers at once, whatever the clipboard's thread is waiting for.
                 app.open_menu("e")
                 self.desktop.key("Escape")
-                self.assertFalse(self.shows_text(clip_history), "a text from the broken transfer")
-                self.assertRecordsTheNextText(app, clip_history)
+                # RelayPad gives the transfer up by itself and takes the clipboard for one without text.
+                harness.wait_until(lambda: not self.shows_text(clip_history),
+                                   "an empty entry at the top of the clipboard history")
+
+                marker = b"copied after the fault"
+                owner = self.copy_and_wait_until_recorded(app, clip_history, marker)
+                app.open_menu("t")
+                self.desktop.key("o")  # ～ｸﾘｯﾌﾟﾎﾞｰﾄﾞ履歴をｺﾋﾟｰ(&O): the history's text back to the clipboard
+                owner.wait_for("cleared")  # RelayPad took the clipboard
+                self.assertEqual(harness.poll_for(marker, self.clipboard_text), marker)
                 self.assertStillWorks(app)
 
     def test_ten_megabyte_text_copied_while_running_is_taken_or_refused(self):
