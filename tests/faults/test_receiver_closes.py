@@ -17,7 +17,7 @@ def long_text(length):
 
 
 class ReceiverClosesTest(fault_harness.FaultTestCase):
-    def test_receiver_killed_mid_delivery_stops_it_and_keeps_the_text_in_the_history(self):
+    def test_receiver_killed_mid_delivery_stops_it_types_nothing_elsewhere_and_keeps_the_text(self):
         self.write_settings("[Option]\nSendByClip=No\nAutoActive=No\nAutoDeactive=No\n")
         text = long_text(TEXT_LENGTH)
         # The witness lies below the receiver and was active before it.
@@ -47,12 +47,17 @@ class ReceiverClosesTest(fault_harness.FaultTestCase):
         self.assertEqual(self.client_pixels(box), no_target_message, "the message shown")
         self.close_message_box(app, box)
 
-        app.open_menu("e")
-        self.desktop.key("h")  # 転送履歴呼び出し(&H)
         app.open_menu("t")
-        self.desktop.key("p")  # ～ｺﾋﾟｰ(&P) to the clipboard
+        self.desktop.key("i")  # ～転送履歴をｺﾋﾟｰ(&I): the transfer history's text to the clipboard
         copied = harness.poll_for(text.encode(), self.clipboard_text)
         self.assertEqual(copied, text.encode(), "the transfer history's text")
+        # Another program's text in between tells the edit box's copy from the history's.
+        other = self.own_clipboard(b"another text")
+        other.wait_for("served")
+        app.open_menu("t")
+        self.desktop.key("p")  # ～ｺﾋﾟｰ(&P): the edit box to the clipboard
+        other.wait_for("cleared")
+        self.assertEqual(self.clipboard_text(), text.encode(), "the edit box's text, where stray keys would go")
         self.assertEqual(witness.content(), b"", "keys typed into the witness")
         self.assertStillWorks(app)
 
