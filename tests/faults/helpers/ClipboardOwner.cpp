@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     XNextEvent(display, &event);
     if (event.type == SelectionClear) {
       Say("cleared");
+      XCloseDisplay(display);
       return 0;
     }
     if (event.type == PropertyNotify) {
