@@ -168,15 +168,19 @@ void X11Clipboard::Restore(const ClipboardSnapshot& saved) {
     offered_ = nullptr;
     const Time time = loop_.ServerTime();
     bool owned = true;
+    bool clipboardRestored = false;
     for (const auto& [selection, content] :
          {std::pair{atoms_.clipboard, snapshot->clipboard}, std::pair{atoms_.primary, snapshot->primary}}) {
+      // A program that copied during the delivery holds the newer content: it stays, and is watched as news.
+      if (XGetSelectionOwner(loop_.display(), selection) != loop_.window()) continue;
+      if (selection == atoms_.clipboard) clipboardRestored = true;
       if (content == nullptr) {
         server_.Disown(selection, time);
       } else if (!server_.Own(selection, content, time)) {
         owned = false;
       }
     }
-    Publish(snapshot->state, false);
+    if (clipboardRestored) Publish(snapshot->state, false);
     if (!owned) throw PlatformError("clipboard: cannot restore the clipboard");
   });
 }

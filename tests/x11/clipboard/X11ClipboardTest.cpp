@@ -305,6 +305,20 @@ TEST_F(X11ClipboardTest, PasteLeavesTheTextAsItWasWithoutAChange) {
   EXPECT_FALSE(ChangeSignalled());
 }
 
+TEST_F(X11ClipboardTest, ACopyMadeDuringAPasteIsKeptAndSeenAsNew) {
+  Copy("before the delivery");
+  Copy("selected before", "primary");
+  ASSERT_TRUE(ReadsEventually("before the delivery"));
+
+  const auto saved = clipboard_->Save();
+  clipboard_->OfferPasteText("temporary");
+  Copy("copied during the delivery");
+  clipboard_->Restore(*saved);
+  EXPECT_EQ(Paste(), "copied during the delivery");
+  EXPECT_TRUE(ReadsEventually("copied during the delivery"));
+  EXPECT_EQ(Paste("primary"), "selected before") << "the selection nobody took is put back";
+}
+
 TEST_F(X11ClipboardTest, PasteLeavesEmptySelectionsEmpty) {
   const auto saved = clipboard_->Save();
   clipboard_->OfferPasteText("temporary");
