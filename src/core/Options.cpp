@@ -1,6 +1,9 @@
 #include "core/Options.h"
 
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/NumberReading.h"
 #include "core/ProfileFile.h"
@@ -60,15 +63,16 @@ Options ReadOptions(const ProfileFile& file) {
 }
 
 bool WriteOptions(ProfileFile& file, const Options& options) {
-  bool allWritten = true;
+  std::vector<std::pair<std::string, std::string>> values;
   for (const FlagKey& flag : kFlags) {
-    allWritten &= file.WriteString(kSection, flag.name, options.*flag.field ? kOn : kOff);
+    values.emplace_back(flag.name, options.*flag.field ? kOn : kOff);
   }
   for (const CapacityKey& capacity : kCapacities) {
-    allWritten &= file.WriteString(kSection, capacity.name, PrintNumber(options.*capacity.field));
+    values.emplace_back(capacity.name, PrintNumber(options.*capacity.field));
   }
-  allWritten &= file.WriteString(kSection, kSendTextKey, options.SendTextKey);
-  return allWritten;
+  values.emplace_back(kSendTextKey, options.SendTextKey);
+  // One replacement of the file for all twelve: a run ended in the middle leaves the old options or the new.
+  return file.WriteStrings(kSection, values);
 }
 
 }  // namespace relaypad::core

@@ -56,11 +56,23 @@ std::string ProfileFile::GetString(std::string_view section, std::string_view ke
 }
 
 bool ProfileFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  return WriteStrings(section, {{std::string(key), std::string(value)}});
+}
+
+bool ProfileFile::WriteStrings(std::string_view section,
+                               const std::vector<std::pair<std::string, std::string>>& values) {
   const FileBytes file = ReadFileBytes(path_);
   if (file.status == FileBytes::Status::Unreadable) return false;
   ProfileText text = ProfileText::FromBytes(file.bytes);
-  if (!text.Set(section, key, value)) return false;
-  return ReplaceFileAtomically(path_, text.ToBytes());
+  bool allSet = true;
+  bool anySet = false;
+  for (const auto& [key, value] : values) {
+    const bool set = text.Set(section, key, value);
+    allSet &= set;
+    anySet |= set;
+  }
+  if (!anySet) return false;
+  return ReplaceFileAtomically(path_, text.ToBytes()) && allSet;
 }
 
 }  // namespace relaypad::core

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace relaypad::core {
 
@@ -19,6 +21,10 @@ class ProfileFile {
   // Stores the value, creating the file's folder, the file, the section and the key as needed and keeping every
   // other line; the file is replaced atomically. False when it could not be written.
   bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+  // Stores every value as WriteString does, with one replacement of the file for all of them, so that an end
+  // in the middle leaves the old file or the new one. False when the file or one of the values could not be
+  // written (the others are written all the same).
+  bool WriteStrings(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values);
 
  private:
   std::filesystem::path path_;

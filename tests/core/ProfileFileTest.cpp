@@ -58,6 +58,14 @@ TEST_F(ProfileFileTest, WriteCreatesFolderFileSectionAndKey) {
       << "no temporary file is left behind";
 }
 
+TEST_F(ProfileFileTest, SeveralValuesAreWrittenTogetherAndARefusedOneSkipped) {
+  ProfileFile file(IniPath());
+  EXPECT_FALSE(file.WriteStrings("Option", {{"Top", "Yes"}, {"Bad", "line\nbreak"}, {"HistoryNo", " 8"}}));
+  EXPECT_EQ(ReadBytes(IniPath()), "[Option]\nTop=Yes\nHistoryNo= 8\n");
+  EXPECT_FALSE(file.WriteStrings("Option", {{"Bad", "line\nbreak"}})) << "nothing to write";
+  EXPECT_EQ(ReadBytes(IniPath()), "[Option]\nTop=Yes\nHistoryNo= 8\n");
+}
+
 TEST_F(ProfileFileTest, HandEditedFileKeepsItsOtherLines) {
   const std::string handEdited =
       "; my settings\r\n"
