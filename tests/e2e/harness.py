@@ -584,10 +584,11 @@ class RelayPad:
 class Receiver:
     """Another program's window that writes everything it receives into a file."""
 
-    def __init__(self, process, window, path):
+    def __init__(self, process, window, path, title):
         self.process = process
         self.window = window
         self.path = path
+        self.title = title
 
     def content(self):
         try:
@@ -645,7 +646,7 @@ class RelayPadTestCase(unittest.TestCase):
         self.addCleanup(_kill_group, process)
         window = wait_until(lambda: os.path.exists(path) and self.desktop.framed_client(process.pid, title),
                             f"the receiver {title!r} to be up")
-        return Receiver(process, window, path)
+        return Receiver(process, window, path, title)
 
     def start_xterm(self, title, geometry="60x10+450+100"):
         """xterm running cat: what it receives arrives in the file at once; a typed CR arrives as LF (icrnl)."""
@@ -670,14 +671,35 @@ class RelayPadTestCase(unittest.TestCase):
         path = os.path.join(self.scratch, f"copied-{len(os.listdir(self.scratch))}")
         with open(path, "wb") as copied:
             copied.write(data)
-        owner = spawn(["xclip", "-quiet", "-selection", "clipboard", *(["-t", target] if target else []), "-i", path],
-                      env=self.desktop.environment(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Told by its report, not by fetching: xclip serves a large text to one requester at a time.
+        with open(path + ".log", "wb") as log:
+            owner = spawn(["xclip", "-verbose", "-quiet", "-selection", "clipboard",
+                           *(["-t", target] if target else []), "-i", path],
+                          env=self.desktop.environment(), stdout=log, stderr=subprocess.STDOUT)
         self.addCleanup(_kill_group, owner)
-        wait_until(lambda: owner.poll() is not None or self.desktop.read_selection(target) == data,
-                   "xclip to own the clipboard")
+
+        def owns_or_owned():
+            with open(path + ".log", "rb") as log:
+                return owner.poll() is not None or b"Waiting for selection requests" in log.read()
+        wait_until(owns_or_owned, "xclip to own the clipboard")
         return owner
 
-    def copy_while_stopped(self, program, data):
+    def load_edit_text(self, program, text, source):
+        """Puts text into the emptied edit box as a user does it: RelayPad started (ClrText, on by default, empties
+        the edit box), the text copied in the source receiver's window, RelayPad stopped again; then the source's
+        title typed as the target. (With TransWnd on RelayPad takes the source as its target itself, but nothing
+        shows when it has seen the source active.)"""
+        self.desktop.activate_and_wait(program.frame())
+        program.toggle_running()
+        self.assertEqual(program.wait_for_state("動作中"), "RelayPad - [動作中]")
+        self.desktop.activate_and_wait(source.window)
+        self.copy(text.encode())
+        wait_until(lambda: self.desktop.active_window() == program.frame(), "RelayPad to take the copied text")
+        program.toggle_running()
+        self.assertEqual(program.wait_for_state("停止中"), "RelayPad - [停止中]")
+        program.set_target(source.title)
+
+    def copy_while_stopped(self, program, data, target=None):
         """Copies in another program and waits until RelayPad's clipboard history (the third field shown) shows
         another text: the only sign of a text taken while stopped."""
         clip_history = program.field_rects()[2]
@@ -688,7 +710,7 @@ class RelayPadTestCase(unittest.TestCase):
             return images[-1] == images[-2]
         wait_until(settled, "the clipboard history to be drawn")
         shown = images[-1]
-        self.copy(data)
+        self.copy(data, target)
         wait_until(lambda: program.field_image(clip_history) != shown, "the clipboard history to show the copy")
 
     def assertEditText(self, program, reader, expected):

@@ -16,7 +16,6 @@ TEXTS = {
     "Japanese": "日本語の文章、漢字とひらがなとカタカナ。",
     "half-width katakana": "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ ﾃｷｽﾄ",
 }
-STOPPED, RUNNING = "停止中", "動作中"
 
 
 def tiny_png():
@@ -39,18 +38,6 @@ class TransferTest(harness.RelayPadTestCase):
 
     def start_receivers(self):
         return {"xterm": self.start_xterm("xterm receiver"), "Qt field": self.start_qt_receiver("Qt receiver")}
-
-    def load_edit_text(self, app, text, source):
-        """Starts RelayPad (clearing the edit box) and copies text in the source window; RelayPad inserts it and
-        becomes active, and takes the source as its target (TransWnd)."""
-        self.desktop.activate_and_wait(app.frame())
-        app.toggle_running()
-        self.assertEqual(app.wait_for_state(RUNNING), f"RelayPad - [{RUNNING}]")
-        self.desktop.activate_and_wait(source.window)
-        self.copy(text.encode())
-        harness.wait_until(lambda: self.desktop.active_window() == app.frame(), "RelayPad to take the copied text")
-        app.toggle_running()
-        self.assertEqual(app.wait_for_state(STOPPED), f"RelayPad - [{STOPPED}]")
 
     def check_every_text_arrives(self, send_by_clip):
         app = self.start(send_by_clip)
