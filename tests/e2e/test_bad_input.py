@@ -1,6 +1,6 @@
 """What users and other programs can do wrong: a target title that names no window, a receiver that closes in the
 middle of a delivery, a receiver that never asks for a paste, a 10 MB clipboard text, a clipboard without text,
-a title that is not UTF-8, a right click while a dialog is open. Each gives its message or its documented outcome;
+a title and a clipboard text that are not UTF-8, a right click while a dialog is open. Each gives its message or its documented outcome;
 RelayPad keeps answering, nothing is typed elsewhere and nothing is lost."""
 
 import subprocess
@@ -159,6 +159,23 @@ class BadInputTest(harness.RelayPadTestCase):
         app.deliver_edit_text()
 
         self.assertEqual(receiver.wait_for(b"hello"), b"hello")
+        self.exit_normally(app)
+
+    def test_a_clipboard_text_that_is_not_utf8_is_taken_with_replacement_characters(self):
+        app = self.start()
+        reader = self.start_xterm("reader")
+        self.desktop.activate_and_wait(app.frame())
+        app.toggle_running()
+        self.assertEqual(app.wait_for_state("動作中"), "RelayPad - [動作中]")
+        self.desktop.activate_and_wait(reader.window)
+        self.copy(b"ab\xffcd", "UTF8_STRING")
+        harness.wait_until(lambda: self.desktop.active_window() == app.frame(), "RelayPad to take the copy")
+        app.toggle_running()
+        app.set_target("reader")
+
+        app.deliver_edit_text()
+
+        self.assertEqual(reader.wait_for("ab\ufffdcd".encode()), "ab\ufffdcd".encode())
         self.exit_normally(app)
 
     def test_a_right_click_while_a_dialog_is_open_opens_no_popup(self):
