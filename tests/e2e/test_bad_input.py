@@ -1,7 +1,7 @@
 """What users and other programs can do wrong: a target title that names no window, a receiver that closes in the
 middle of a delivery, a receiver that never asks for a paste, a 10 MB clipboard text, a clipboard without text,
-a title and a clipboard text that are not UTF-8, a right click while a dialog is open. Each gives its message or its documented outcome;
-RelayPad keeps answering, nothing is typed elsewhere and nothing is lost."""
+a title and a clipboard text that are not UTF-8, a right click while a dialog is open. Each gives its message or
+its documented outcome; RelayPad keeps answering, nothing is typed elsewhere and nothing is lost."""
 
 import subprocess
 
