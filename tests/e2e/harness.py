@@ -310,12 +310,6 @@ class Desktop:
         except RuntimeError:
             return False
 
-    def pointer(self):
-        """(x, y) of the pointer on the screen."""
-        fields = dict(re.findall(r"^(X|Y)=(-?\d+)$", self.run("xdotool", "getmouselocation", "--shell"),
-                                 re.MULTILINE))
-        return int(fields["X"]), int(fields["Y"])
-
     def read_selection(self, target=None, selection="clipboard"):
         """The selection's content in the target's form (its text by default); None when it offers no such form."""
         completed = subprocess.run(["xclip", "-selection", selection, "-o", *(["-t", target] if target else [])],
@@ -529,7 +523,7 @@ class RelayPad:
         """Runs the item at position (from 0, separators not counted) of the menu of Alt+access_key.
 
         Chosen with Down and the keypad's Enter rather than with the item's access key or Return: a key still
-        held when RelayPad starts typing is lost from the typed text (see test_transfer's held-key tests), and
+        held when RelayPad starts typing is lost from the typed text (see test_transfer's held-key test), and
         keypad Enter never occurs in a text."""
         self.open_menu(access_key)
         self.desktop.key(*["Down"] * position, "KP_Enter")

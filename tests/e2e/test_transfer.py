@@ -65,12 +65,13 @@ class TransferTest(harness.RelayPadTestCase):
                     text = f"pasted over {content_name} into the {receiver_name}"
                     expected = receiver.content() + text.encode()
                     self.load_edit_text(app, text, receiver)
-                    self.copy(content, target)
+                    owner = self.copy(content, target)
                     primary = self.desktop.read_selection(selection="primary")
 
                     app.deliver_edit_text()
 
                     self.assertEqual(receiver.wait_for(expected), expected)
+                    owner.wait(harness.TIMEOUT_SECONDS)  # the paste took the clipboard over: RelayPad restores it
                     self.assertEqual(harness.poll_for(content, lambda: self.desktop.read_selection(target)),
                                      content, "the clipboard's content")
                     if target is not None:
