@@ -26,49 +26,57 @@ NOTE = (
     "new receiver of the same kind, timed from its exec until the last change of the file (it ends when "
     "xdotool has exited and the file has not changed for 1 s); a text it garbles is shown with the number of "
     "characters that arrived wrong or not at all. After each run the benchmark waits for openbox to come to "
-    "rest: every keyboard-map change costs it tens of milliseconds.")
+    "rest: every keyboard-map change costs it tens of milliseconds. \"Receiver busy\" is the receiver's CPU time "
+    "during RelayPad's delivery as a share of the delivery's time (/proc/PID/task/*/sched): near 100 % the "
+    "receiver, not RelayPad, sets the pace.")
 
 RECEIVERS = {"xterm": "start_xterm_receiver", "Qt text field": "start_qt_receiver"}
 
 
 class Result:
-    def __init__(self, characters, seconds, exact, wrong):
+    def __init__(self, characters, seconds, exact, wrong, receiver_busy):
         self.rate = characters / seconds if seconds > 0 else float("inf")
         self.exact = exact
         self.wrong = wrong  # characters of the text missing or replaced in what arrived
+        self.receiver_busy = receiver_busy / seconds if seconds > 0 else 0  # its CPU time, a share of the span
 
 
-def _result(text, started, arrived, content):
+def _result(text, started, arrived, content, receiver_busy):
     expected = text.encode("utf-8")
     received = (content or b"").decode("utf-8", "replace")
     right = sum(block.size for block in difflib.SequenceMatcher(None, text, received, autojunk=False)
                 .get_matching_blocks())
-    return Result(len(text), arrived - started, content == expected, len(text) - right)
+    return Result(len(text), arrived - started, content == expected, len(text) - right, receiver_busy)
 
 
 def _relaypad_run(bench, relaypad, start_receiver, title, text):
     receiver = start_receiver(title)
     bench.put_edit_text(relaypad, text, receiver.window)
     bench.set_target(title)
+    busy = workbench.exact_cpu_seconds(receiver.pid)
     started = bench.press_shift_enter_in_edit_box()
     arrived, content = bench.watch_delivery(receiver, text.encode("utf-8"))
+    busy = workbench.exact_cpu_seconds(receiver.pid) - busy
     bench.release_shift()
     bench.stop(receiver)
     bench.wait_until_idle(bench.window_manager_pid)
-    return _result(text, started, arrived, content)
+    return _result(text, started, arrived, content, busy)
 
 
 def _xdotool_run(bench, start_receiver, title, text):
     receiver = start_receiver(title)
     bench.activate(receiver.window)
+    busy = workbench.exact_cpu_seconds(receiver.pid)
     started = time.monotonic()
     typer = subprocess.Popen(["xdotool", "type", "--", text], env=bench.environment(bench.folder("xdotool")),
                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    arrived, content = bench.watch_delivery(receiver, text.encode("utf-8"), finished=lambda: typer.poll() is not None)
+    arrived, content = bench.watch_delivery(receiver, text.encode("utf-8"),
+                                            finished=lambda: typer.poll() is not None)
+    busy = workbench.exact_cpu_seconds(receiver.pid) - busy
     typer.wait()
     bench.stop(receiver)
     bench.wait_until_idle(bench.window_manager_pid)
-    return _result(text, started, arrived, content)
+    return _result(text, started, arrived, content, busy)
 
 
 def _exactness(results, characters):
@@ -103,7 +111,9 @@ def measure(bench, runs):
             slowest = min(result.rate for result in ours)
             all_exact = all(result.exact for result in ours)
             figure = f"Keys into {receiver_name}, {len(text):,} {kind} characters"
-            relaypad_text = f"{_rate(ours_rate)} (slowest {_rate(slowest)}), {_exactness(ours, len(text))}"
+            busy = median(result.receiver_busy for result in ours)
+            relaypad_text = (f"{_rate(ours_rate)} (slowest {_rate(slowest)}), {_exactness(ours, len(text))}, "
+                             f"receiver busy {busy:.0%}")
             peer_text = f"xdotool {_rate(peer.rate)}, {_exactness([peer], len(text))}"
             if kind == "ASCII":
                 factor = ours_rate / peer.rate

@@ -1,7 +1,8 @@
 """The benchmark's desktop: a private Xvfb with openbox, the programs measured on it, and what is read of them.
 
-The desktop and the process handling are the end-to-end tests' (tests/e2e/harness.py); the observing and the
-typing of the measurements themselves go through xclient, which stamps every event as it arrives.
+The desktop and the starting of programs (each tied to the life of this process) are the end-to-end tests'
+(tests/e2e/harness.py); the observing and the typing of the measurements go through xclient, which stamps every
+event as it arrives.
 """
 
 import os
@@ -33,6 +34,20 @@ def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) * CLOCK_TICK
+
+
+def exact_cpu_seconds(pid):
+    """CPU time of the live threads of the process, to the nanosecond where the kernel keeps scheduler
+    statistics (/proc/PID/task/TID/sched), otherwise in clock ticks as cpu_seconds()."""
+    total = 0.0
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/sched") as sched:
+                line = next(line for line in sched if line.startswith("se.sum_exec_runtime"))
+            total += float(line.split(":")[1]) / 1000
+    except (OSError, StopIteration):
+        return cpu_seconds(pid)
+    return total
 
 
 def memory_kib(pid):
@@ -188,10 +203,9 @@ class Workbench:
                 ini.write("[Option]\n" + "".join(f"{key}={value}\n" for key, value in options.items()))
         return self._start([self.relaypad_binary], home)
 
-    def start_xterm(self, title="idle xterm", command=()):
-        home = self.folder("xterm")
-        return self._start(["xterm", "-u8", "-geometry", "80x24" + RECEIVER_GEOMETRY, "-T", title, *command],
-                           home)
+    def start_xterm(self, title="idle xterm"):
+        return self._start(["xterm", "-u8", "-geometry", "80x24" + RECEIVER_GEOMETRY, "-T", title],
+                           self.folder("xterm"))
 
     def start_xterm_receiver(self, title):
         home = self.folder("xterm-receiver")

@@ -92,8 +92,6 @@ _xlib.XQueryTree.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Window), ct
                              ctypes.POINTER(ctypes.POINTER(Window)), ctypes.POINTER(ctypes.c_uint)]
 _xlib.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(Window), ctypes.POINTER(ctypes.c_int)]
 _xlib.XSendEvent.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_long, ctypes.POINTER(_XEvent)]
-_xlib.XGetSelectionOwner.restype = Window
-_xlib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, Atom]
 _xlib.XQueryKeymap.argtypes = [ctypes.c_void_p, ctypes.c_char * 32]
 _xlib.XStringToKeysym.restype = ctypes.c_ulong
 _xlib.XStringToKeysym.argtypes = [ctypes.c_char_p]
@@ -151,9 +149,6 @@ class XClient:
         if self._display:
             _xlib.XCloseDisplay(self._display)
             self._display = None
-
-    def fileno(self):
-        return self._fd
 
     # --- atoms and properties ----------------------------------------------------------------------------
 
@@ -249,9 +244,6 @@ class XClient:
                 return True
             current = self._query_tree(current)[0]
         return False
-
-    def selection_owner(self, name):
-        return _xlib.XGetSelectionOwner(self._display, self.atom(name))
 
     # --- watching ----------------------------------------------------------------------------------------
 
@@ -351,7 +343,4 @@ class XClient:
     def move_pointer(self, x, y):
         """Moves the pointer as a mouse does (XTest motion, not a warp)."""
         _xtest.XTestFakeMotionEvent(self._display, -1, x, y, 0)
-        _xlib.XSync(self._display, 0)
-
-    def sync(self):
         _xlib.XSync(self._display, 0)
