@@ -124,4 +124,5 @@ def measure(bench, runs):
                 rows.append(Row(figure, relaypad_text, peer_text, f"exact at ≥ {JAPANESE_RATE_TARGET} chars/s",
                                 all_exact and ours_rate >= JAPANESE_RATE_TARGET))
     bench.stop(relaypad)
-    return rows, NOTE.format(ascii=len(cases[0][1]), japanese=len(cases[1][1]), line=texts.LINE_LENGTH, runs=runs)
+    return rows, NOTE.format(ascii=f"{len(cases[0][1]):,}", japanese=len(cases[1][1]), line=texts.LINE_LENGTH,
+                             runs=runs)

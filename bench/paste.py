@@ -13,7 +13,7 @@ _WINDOW_MANAGER_PREFIXES = ("_NET_", "WM_", "_OB_")
 
 NOTE = (
     "- **Paste delivery.** RelayPad with `SendByClip=Yes AutoActive=No AutoDeactive=No`, its edit box holding "
-    "the {characters}-character ASCII text, the target an xterm receiver as above; before each of {runs} "
+    "the {characters:,}-character ASCII text, the target an xterm receiver as above; before each of {runs} "
     "pastes another program (`xclip -i`) puts a text of its own on the clipboard. Shift+Enter in the edit box "
     "(XTest) starts the paste. Observed from outside: RelayPad taking CLIPBOARD and PRIMARY (XFixes "
     "selection-owner events), xterm fetching PRIMARY for its Shift+Insert (the selection property RelayPad "

@@ -5,9 +5,11 @@ import platform
 import re
 import statistics
 import subprocess
+import textwrap
 from dataclasses import dataclass
 
 DESKTOP_PACKAGES = ("xvfb", "openbox", "xterm", "xdotool", "xclip", "qt6-base-dev")
+LINE_WIDTH = 112
 
 
 @dataclass
@@ -76,11 +78,12 @@ def document(rows, machine_lines, notes, when, duration):
         "",
         f"Measured by `bench/run` on {when} ({duration:.0f} s in all), on:",
         "",
-        *[f"- {line}" for line in machine_lines],
+        *[textwrap.fill(f"- {line}", width=LINE_WIDTH, subsequent_indent="  ") for line in machine_lines],
         "",
         table(rows),
         "",
         "## How each figure is measured",
         "",
-        *notes,
+        *[textwrap.fill(note, width=LINE_WIDTH, subsequent_indent="  ", break_on_hyphens=False)
+          for note in notes],
     ])
