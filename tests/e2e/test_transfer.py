@@ -2,7 +2,6 @@
 byte for byte; the clipboard after a paste; the upper of two windows with the target's title; keys the user holds."""
 
 import struct
-import unittest
 import zlib
 
 import harness
@@ -103,11 +102,9 @@ class TransferTest(harness.RelayPadTestCase):
         stacking = self.desktop.root_property("_NET_CLIENT_LIST_STACKING") or []  # bottom to top
         return window in stacking and other in stacking and stacking.index(window) > stacking.index(other)
 
-    # Known fault of the keystroke sender: it starts typing while the user still holds the keys of the command,
-    # and a key that is down cannot be pressed again, so the text's Enter presses are lost while Shift+Enter is
-    # held (and a menu access key typed with the keyboard is lost from the text). The hand holds the keys until
-    # the typing has begun, or for a second where RelayPad waits for them to be let go.
-    @unittest.expectedFailure
+    # A key that is still down cannot be pressed again, so a delivery started by Shift+Enter waits until the
+    # hand has let go of Enter before it types the text's own Enter presses. The hand holds the keys as long as
+    # a quick press does, well below the keyboard's autorepeat delay.
     def test_line_breaks_arrive_while_the_user_still_holds_shift_enter(self):
         app = self.start(send_by_clip=False, trans_wnd=False)
         receiver = self.start_xterm("held keys")
@@ -115,9 +112,8 @@ class TransferTest(harness.RelayPadTestCase):
         app.set_target("held keys")
         self.desktop.key("alt+x", "a", "b", "Return", "c", "d")
 
-        self.desktop.run("xdotool", "keydown", "shift", "keydown", "Return")
-        harness.poll_for(True, lambda: receiver.content() != b"", timeout=1)
-        self.desktop.run("xdotool", "keyup", "Return", "keyup", "shift")
+        self.desktop.run("xdotool", "keydown", "shift", "keydown", "Return", "sleep", "0.15", "keyup", "Return",
+                         "keyup", "shift")
 
         self.assertEqual(receiver.wait_for(b"ab\ncd", timeout=5), b"ab\ncd")
 

@@ -4,7 +4,10 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <chrono>
 #include <initializer_list>
+#include <set>
+#include <thread>
 
 #include "platform/KeyDescription.h"
 #include "platform/x11/X11Connection.h"
@@ -20,6 +23,31 @@ namespace {
 // Keys typed between two looks at whether the receiver is still there and active: at most this many go
 // elsewhere when it closes meanwhile. A look costs a few round trips.
 constexpr std::size_t kKeysBetweenChecks = 32;
+
+// How long a delivery waits for the user to let go of the keys of the command that started it.
+constexpr std::chrono::milliseconds kKeysLetGoBound{2000};
+constexpr std::chrono::milliseconds kKeysLetGoPoll{5};
+
+// A key still down (the Enter of Shift+Enter, a menu's access key) cannot be pressed again, so typing it would
+// be lost: wait, bounded, until only modifiers are down. Held modifiers are released for the typing instead.
+void WaitUntilKeysAreLetGo(Display* display) {
+  std::set<KeyCode> modifiers;
+  if (XModifierKeymap* map = XGetModifierMapping(display)) {
+    for (int i = 0; i < 8 * map->max_keypermod; ++i) modifiers.insert(map->modifiermap[i]);
+    XFreeModifiermap(map);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kKeysLetGoBound;
+  for (;;) {
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    bool held = false;
+    for (int code = 8; code < 256 && !held; ++code) {
+      held = ((keys[code / 8] >> (code % 8)) & 1) != 0 && modifiers.count(static_cast<KeyCode>(code)) == 0;
+    }
+    if (!held || std::chrono::steady_clock::now() >= deadline) return;
+    std::this_thread::sleep_for(kKeysLetGoPoll);
+  }
+}
 
 KeyCode KeyOf(Display* display, std::initializer_list<KeySym> keysyms) {
   for (KeySym keysym : keysyms) {
@@ -144,6 +172,8 @@ SendResult X11KeystrokeSender::SendKeys(WindowHandle receiver, std::string_view 
     throw PlatformError("keystrokes cannot be sent (no XTEST)");
   }
   if (receiver == 0 || windows_.GetActiveWindow() != receiver) return SendResult::ReceiverLost;
+  WaitUntilKeysAreLetGo(connection_.display());
+  if (windows_.GetActiveWindow() != receiver) return SendResult::ReceiverLost;
   return Typing(connection_, windows_, receiver, *strokes).Run();
 }
 
