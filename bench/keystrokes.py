@@ -85,7 +85,7 @@ def _exactness(results, characters):
         return "exact" if len(results) == 1 else f"exact {exact}/{len(results)}"
     worst = max(result.wrong for result in results)
     verdict = "NOT exact" if len(results) == 1 else f"exact {exact}/{len(results)}"
-    return f"{verdict}: {worst} of {characters} characters lost or wrong"
+    return f"{verdict}: {worst} of {characters:,} characters lost or wrong"
 
 
 def _rate(value):
