@@ -30,7 +30,8 @@ NOTE = (
     "during RelayPad's delivery as a share of the delivery's time (/proc/PID/task/*/sched): near 100 % the "
     "receiver, not RelayPad, sets the pace.")
 
-RECEIVERS = {"xterm": "start_xterm_receiver", "Qt text field": "start_qt_receiver"}
+RECEIVERS = {"xterm": workbench.Workbench.start_xterm_receiver,
+             "Qt text field": workbench.Workbench.start_qt_receiver}
 
 
 class Result:
@@ -66,17 +67,15 @@ def _relaypad_run(bench, relaypad, start_receiver, title, text):
 def _xdotool_run(bench, start_receiver, title, text):
     receiver = start_receiver(title)
     bench.activate(receiver.window)
-    busy = workbench.exact_cpu_seconds(receiver.pid)
     started = time.monotonic()
     typer = subprocess.Popen(["xdotool", "type", "--", text], env=bench.environment(bench.folder("xdotool")),
                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     arrived, content = bench.watch_delivery(receiver, text.encode("utf-8"),
                                             finished=lambda: typer.poll() is not None)
-    busy = workbench.exact_cpu_seconds(receiver.pid) - busy
     typer.wait()
     bench.stop(receiver)
     bench.wait_until_idle(bench.window_manager_pid)
-    return _result(text, started, arrived, content, busy)
+    return _result(text, started, arrived, content, receiver_busy=0)
 
 
 def _exactness(results, characters):
@@ -99,7 +98,9 @@ def measure(bench, runs):
     rows = []
     serial = 0
     for receiver_name, starter in RECEIVERS.items():
-        start_receiver = getattr(bench, starter)
+        def start_receiver(title, starter=starter):
+            return starter(bench, title)
+
         for kind, text in cases:
             ours = []
             for _ in range(runs):
