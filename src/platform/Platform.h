@@ -105,9 +105,10 @@ class KeystrokeSender {
   KeystrokeSender& operator=(const KeystrokeSender&) = delete;
   virtual ~KeystrokeSender() = default;
 
-  // Types the description into `receiver`, which must be the active window, and returns once the receiver has
-  // processed the keys; ReceiverLost as soon as it is gone or no longer active (the rest is not typed).
-  // Throws PlatformError when keys cannot be sent at all (a malformed description included).
+  // Types the description into `receiver`, which must be the active window, and returns once the keys are
+  // delivered in order (before a keyboard-map change, once the receiver has processed them); ReceiverLost as
+  // soon as it is gone or no longer active (the rest is not typed). Throws PlatformError when keys cannot be
+  // sent at all (a malformed description included).
   virtual SendResult SendKeys(WindowHandle receiver, std::string_view description) = 0;
 };
 
