@@ -1,0 +1,84 @@
+#include "platform/win32/FormsRuntime.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/win32/UiFonts.h"
+#include "platform/win32/WideText.h"
+
+namespace relaypad::platform::win32 {
+namespace {
+
+// Command ids stay below the ids the MDI client gives its children's window-menu entries.
+constexpr WORD kLastMenuId = 49999;
+
+int ScreenDpi() {
+  constexpr int kFallbackDpi = 96;
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : kFallbackDpi;
+}
+
+}  // namespace
+
+FormsRuntime::FormsRuntime()
+    : instance_(GetModuleHandleW(nullptr)),
+      dpi_(ScreenDpi()),
+      lightGrey_(CreateSolidBrush(kLightGrey)),
+      face_(JapaneseFace()),
+      font_(CreateUiFont(face_, kFontPoints, dpi_)) {}
+
+FormsRuntime::~FormsRuntime() {
+  for (const auto& [key, font] : designFonts_) DeleteObject(font);
+  DeleteObject(font_);
+  DeleteObject(lightGrey_);
+}
+
+void FormsRuntime::Call(const std::function<void()>& handler) {
+  if (!handler) return;
+  try {
+    handler();
+  } catch (...) {
+    if (!pending_) pending_ = std::current_exception();
+  }
+}
+
+void FormsRuntime::Run(const std::function<void()>& body) {
+  std::exception_ptr outer = std::exchange(pending_, nullptr);
+  try {
+    body();
+  } catch (...) {
+    pending_ = outer;
+    throw;
+  }
+  if (std::exception_ptr raised = std::exchange(pending_, outer)) std::rethrow_exception(raised);
+}
+
+void FormsRuntime::RemoveForm(Win32Form& form) { std::erase(forms_, &form); }
+
+WORD FormsRuntime::AddMenuItem(Win32MenuItem& item) {
+  for (WORD tried = 0; tried < kLastMenuId; ++tried) {
+    const WORD id = nextMenuId_;
+    nextMenuId_ = nextMenuId_ >= kLastMenuId ? 100 : static_cast<WORD>(nextMenuId_ + 1);
+    if (menuItems_.emplace(id, &item).second) return id;
+  }
+  return 0;
+}
+
+Win32MenuItem* FormsRuntime::MenuItem(WORD id) const {
+  const auto found = menuItems_.find(id);
+  return found != menuItems_.end() ? found->second : nullptr;
+}
+
+HFONT FormsRuntime::DesignFont(const std::string& face, double points) {
+  const auto key = std::make_pair(face, points);
+  if (const auto found = designFonts_.find(key); found != designFonts_.end()) return found->second;
+  const std::wstring wanted = ToWide(face);
+  HFONT font = CreateUiFont(FaceExists(wanted) ? wanted : face_, points > 0 ? points : kFontPoints, dpi_);
+  if (font == nullptr) return font_;
+  designFonts_.emplace(key, font);
+  return font;
+}
+
+}  // namespace relaypad::platform::win32

@@ -1,0 +1,16 @@
+// Window handles as the platform interface carries them.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Platform.h"
+#include "platform/win32/Win32Api.h"
+
+namespace relaypad::platform::win32 {
+
+inline HWND ToHwnd(WindowHandle handle) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(handle)); }
+inline WindowHandle ToHandle(HWND window) {
+  return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(window));
+}
+
+}  // namespace relaypad::platform::win32

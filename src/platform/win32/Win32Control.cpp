@@ -1,0 +1,506 @@
+#include "platform/win32/Win32Control.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <utility>
+
+#include "platform/Cp932.h"
+#include "platform/Twips.h"
+#include "platform/win32/FormsRuntime.h"
+#include "platform/win32/ProgramIcon.h"
+#include "platform/win32/WideText.h"
+#include "platform/win32/Win32Form.h"
+
+namespace relaypad::platform::win32 {
+namespace {
+
+// The most a multi-line box, a field or a list entry takes: beyond it SetText and friends throw TextTooLarge.
+constexpr std::size_t kTextCapacityBytes = 64u << 20;
+// Entries a combo box's list shows before it scrolls.
+constexpr int kListLines = 8;
+// A line's design has no thickness; the etched stroke takes two pixels.
+constexpr int kLineStroke = 2;
+
+void CheckTextCapacity(std::size_t utf8Bytes) {
+  if (utf8Bytes > kTextCapacityBytes) throw TextTooLarge();
+}
+
+struct WindowKind {
+  const wchar_t* windowClass;
+  DWORD style;
+  DWORD extendedStyle;
+};
+
+WindowKind KindOf(const ControlDesign& design, bool inDialog) {
+  const DWORD tabStop = design.tabStop ? WS_TABSTOP : 0;
+  switch (design.kind) {
+    case ControlKind::Label:
+      return {L"STATIC", static_cast<DWORD>(design.align == Align::Centre ? SS_CENTER : SS_LEFT), 0};
+    case ControlKind::EditBox:
+      return {L"EDIT", tabStop | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE};
+    case ControlKind::MultiLineEditBox:
+      return {L"EDIT", tabStop | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL, WS_EX_CLIENTEDGE};
+    case ControlKind::ComboBox:
+      return {L"COMBOBOX", tabStop | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL | (design.sorted ? CBS_SORT : 0u),
+              0};
+    case ControlKind::CheckBox:
+      return {L"BUTTON", tabStop | BS_AUTOCHECKBOX, 0};
+    case ControlKind::Button:
+      // In a dialog the default button shows that Enter presses it.
+      return {L"BUTTON",
+              tabStop | static_cast<DWORD>(inDialog && design.defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+              0};
+    case ControlKind::SpinScrollBar:
+      return {L"SCROLLBAR", tabStop | SBS_VERT, 0};
+    case ControlKind::Strip:
+      return {Win32Form::kStripClass, WS_CLIPCHILDREN, 0};
+    case ControlKind::Icon:
+      return {L"STATIC", SS_OWNERDRAW, 0};
+    case ControlKind::Shape:
+      return {L"STATIC", SS_OWNERDRAW, 0};
+    case ControlKind::Line:
+      return {L"STATIC", static_cast<DWORD>(design.height > design.width ? SS_ETCHEDVERT : SS_ETCHEDHORZ), 0};
+  }
+  throw PlatformError("forms: unknown control kind");
+}
+
+bool IsHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+Win32Control::Win32Control(FormsRuntime& runtime, Win32Form& form, const ControlDesign& design, HWND parent,
+                           Win32Control* container)
+    : runtime_(runtime),
+      form_(form),
+      name_(design.name),
+      index_(design.index),
+      kind_(design.kind),
+      container_(container),
+      defaultButton_(design.defaultButton),
+      cancelButton_(design.cancelButton),
+      maxBytes_(design.maxBytes > 0 ? static_cast<std::size_t>(design.maxBytes) : 0),
+      caption_(design.caption) {
+  const WindowKind kind = KindOf(design, form.Kind() == FormKind::Dialog);
+  const int dpi = runtime.Dpi();
+  const std::wstring caption = ToWide(caption_);
+  window_ = CreateWindowExW(kind.extendedStyle, kind.windowClass, caption.c_str(),
+                            WS_CHILD | WS_CLIPSIBLINGS | (design.visible ? WS_VISIBLE : 0u) | kind.style,
+                            TwipsToPixels(design.left, dpi), TwipsToPixels(design.top, dpi),
+                            TwipsToPixels(design.width, dpi), TwipsToPixels(design.height, dpi), parent,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(runtime.NextControlId())),
+                            runtime.Instance(), nullptr);
+  if (window_ == nullptr) throw PlatformError("forms: cannot create control " + name_);
+  const HFONT font = design.fontFace.empty() && design.fontPoints <= 0
+                         ? runtime.Font()
+                         : runtime.DesignFont(design.fontFace, design.fontPoints);
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+
+  switch (kind_) {
+    case ControlKind::EditBox:
+    case ControlKind::MultiLineEditBox:
+      // The system's default stops typing at 32767 characters.
+      SendMessageW(window_, EM_SETLIMITTEXT, 0, 0);
+      break;
+    case ControlKind::ComboBox: {
+      SendMessageW(window_, CB_LIMITTEXT, 0, 0);
+      COMBOBOXINFO info{};
+      info.cbSize = sizeof info;
+      if (GetComboBoxInfo(window_, &info)) field_ = info.hwndItem;
+      break;
+    }
+    case ControlKind::SpinScrollBar:
+      ApplyScrollBar();
+      break;
+    default:
+      break;
+  }
+  // Placed again now that the font is set: a combo box takes its height from it.
+  Move(TwipsToPixels(design.left, dpi), TwipsToPixels(design.top, dpi), TwipsToPixels(design.width, dpi),
+       TwipsToPixels(design.height, dpi));
+  if (TakesFocus()) SetWindowSubclass(window_, Subclass, 0, reinterpret_cast<DWORD_PTR>(this));
+  if (field_ != nullptr) SetWindowSubclass(field_, Subclass, 0, reinterpret_cast<DWORD_PTR>(this));
+}
+
+Win32Control::~Win32Control() {
+  if (field_ != nullptr) RemoveWindowSubclass(field_, Subclass, 0);
+  if (window_ != nullptr) {
+    RemoveWindowSubclass(window_, Subclass, 0);
+    DestroyWindow(window_);
+  }
+}
+
+bool Win32Control::TakesFocus() const {
+  switch (kind_) {
+    case ControlKind::EditBox:
+    case ControlKind::MultiLineEditBox:
+    case ControlKind::ComboBox:
+    case ControlKind::CheckBox:
+    case ControlKind::Button:
+    case ControlKind::SpinScrollBar:
+      return true;
+    default:
+      return false;
+  }
+}
+
+wchar_t Win32Control::AccessKey() const {
+  if (kind_ != ControlKind::Label) return 0;
+  const std::wstring caption = ToWide(caption_);
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != L'&') continue;
+    if (caption[i + 1] != L'&') return static_cast<wchar_t>(std::towlower(caption[i + 1]));
+    ++i;  // "&&" shows one "&"
+  }
+  return 0;
+}
+
+LRESULT CALLBACK Win32Control::Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                        DWORD_PTR self) {
+  return reinterpret_cast<Win32Control*>(self)->Handle(window, message, wParam, lParam);
+}
+
+LRESULT Win32Control::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const bool inDialog = form_.Kind() == FormKind::Dialog;
+  switch (message) {
+    case WM_SETFOCUS:
+      form_.NoteFocus(*this);
+      // A combo box reports its focus once, by CBN_SETFOCUS, not again for its field.
+      if (kind_ != ControlKind::ComboBox) runtime_.Call(on.GotFocus);
+      break;
+    case WM_KEYDOWN:
+      // Outside dialogs Tab moves the focus too, as it does in a multi-line box in the other runtimes.
+      if (wParam == VK_TAB && !inDialog && GetKeyState(VK_CONTROL) >= 0) {
+        if (HWND next = GetNextDlgTabItem(form_.ClientWindow(), window_, GetKeyState(VK_SHIFT) < 0)) {
+          ::SetFocus(next);
+        }
+        return 0;
+      }
+      return WithinByteLimit(window, message, wParam, lParam);
+    case WM_CHAR: {
+      if (wParam == L'\t' && !inDialog) return 0;  // the Tab that moved the focus
+      if (!on.KeyPress || window != EditWindow()) return WithinByteLimit(window, message, wParam, lParam);
+      const auto unit = static_cast<wchar_t>(wParam);
+      if (IsHighSurrogate(unit)) {
+        highSurrogate_ = unit;
+        return 0;
+      }
+      const wchar_t high = IsLowSurrogate(unit) ? std::exchange(highSurrogate_, 0) : 0;
+      highSurrogate_ = 0;
+      const int typed = high != 0 ? 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00) : unit;
+      int ch = typed;
+      runtime_.Call([&] { on.KeyPress(ch); });
+      if (ch == 0) return 0;
+      if (high != 0) WithinByteLimit(window, WM_CHAR, high, lParam);
+      if (ch != typed && ch < 0x10000) wParam = static_cast<WPARAM>(ch);
+      return WithinByteLimit(window, message, wParam, lParam);
+    }
+    case WM_SYSCHAR:
+      if (!inDialog && form_.HandleAccessKey(static_cast<wchar_t>(std::towlower(static_cast<wint_t>(wParam))))) {
+        return 0;
+      }
+      break;
+    case WM_PASTE:
+    case WM_UNDO:
+    case EM_UNDO:
+    case WM_IME_CHAR:
+      return WithinByteLimit(window, message, wParam, lParam);
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(window, Subclass, 0);
+      if (window == window_) window_ = nullptr;
+      if (window == field_) field_ = nullptr;
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+LRESULT Win32Control::WithinByteLimit(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (maxBytes_ == 0 || kind_ != ControlKind::EditBox) return DefSubclassProc(window, message, wParam, lParam);
+  const std::string before = Text();
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(window_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+  if (window_ == nullptr) return result;
+  const std::string after = Text();
+  const std::size_t bytes = Cp932ByteCount(after);
+  // An edit that keeps or shortens a longer text the program set is allowed.
+  if (bytes > maxBytes_ && bytes > Cp932ByteCount(before)) {
+    SetWindowTextW(window_, ToWide(before).c_str());
+    SendMessageW(window_, EM_SETSEL, start, static_cast<LPARAM>(end));
+    MessageBeep(MB_OK);
+  }
+  return result;
+}
+
+void Win32Control::Notified(WORD code) {
+  switch (kind_) {
+    case ControlKind::CheckBox:
+    case ControlKind::Button:
+      if (code == BN_CLICKED) runtime_.Call(on.Click);
+      break;
+    case ControlKind::ComboBox:
+      if (code == CBN_DROPDOWN) {
+        runtime_.Call(on.DropDown);
+      } else if (code == CBN_SETFOCUS) {
+        form_.NoteFocus(*this);
+        runtime_.Call(on.GotFocus);
+      } else if (code == CBN_SELENDOK) {
+        runtime_.Call(on.Click);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void Win32Control::Scrolled(WORD request, int position) {
+  const int low = std::min(minimum_, maximum_);
+  const int high = std::max(minimum_, maximum_);
+  // The bar's own position runs from its top (low) to its bottom (high); a range given high to low runs back.
+  const bool reversed = minimum_ > maximum_;
+  int shown = reversed ? minimum_ + maximum_ - value_ : value_;
+  switch (request) {
+    case SB_LINEUP:
+    case SB_PAGEUP:
+      --shown;
+      break;
+    case SB_LINEDOWN:
+    case SB_PAGEDOWN:
+      ++shown;
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      shown = position;
+      break;
+    case SB_TOP:
+      shown = low;
+      break;
+    case SB_BOTTOM:
+      shown = high;
+      break;
+    default:
+      return;
+  }
+  shown = std::clamp(shown, low, high);
+  runtime_.Call([&] { SetValue(reversed ? minimum_ + maximum_ - shown : shown); });
+}
+
+void Win32Control::Draw(const DRAWITEMSTRUCT& item) const {
+  const RECT& area = item.rcItem;
+  FillRect(item.hDC, &area, runtime_.LightGrey());
+  if (kind_ == ControlKind::Shape) {
+    // A rectangle of the design: a black outline around the light grey of the window.
+    FrameRect(item.hDC, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    return;
+  }
+  if (kind_ != ControlKind::Icon) return;
+  const int size = std::min(area.right - area.left, area.bottom - area.top);
+  DrawIconEx(item.hDC, area.left, area.top, ProgramIcon(size), size, size, 0, nullptr, DI_NORMAL);
+}
+
+HWND Win32Control::EditWindow() const {
+  if (kind_ == ControlKind::EditBox || kind_ == ControlKind::MultiLineEditBox) return window_;
+  return kind_ == ControlKind::ComboBox ? field_ : nullptr;
+}
+
+std::wstring Win32Control::WideText(HWND window) const {
+  if (window == nullptr) return {};
+  const int length = GetWindowTextLengthW(window);
+  if (length <= 0) return {};
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(std::max(0, GetWindowTextW(window, text.data(), length + 1))));
+  return text;
+}
+
+std::string Win32Control::Text() const {
+  if (EditWindow() != nullptr) return FromWide(WideText(window_));
+  return caption_;
+}
+
+void Win32Control::SetText(std::string_view text) {
+  if (EditWindow() != nullptr) {
+    CheckTextCapacity(text.size());
+    if (window_ != nullptr && !SetWindowTextW(window_, ToWide(text).c_str())) throw TextTooLarge();
+    return;
+  }
+  caption_ = text;
+  if (window_ != nullptr && kind_ != ControlKind::Strip) SetWindowTextW(window_, ToWide(caption_).c_str());
+}
+
+std::string Win32Control::SelectedText() const {
+  const HWND edit = EditWindow();
+  if (edit == nullptr) return {};
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  const std::wstring text = WideText(edit);
+  if (start >= end || start >= text.size()) return {};
+  return FromWide(std::wstring_view(text).substr(start, end - start));
+}
+
+void Win32Control::ReplaceSelection(std::string_view text) {
+  const HWND edit = EditWindow();
+  if (edit == nullptr) return;
+  CheckTextCapacity(Text().size() - SelectedText().size() + text.size());
+  SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(ToWide(text).c_str()));
+}
+
+int Win32Control::ListCount() const {
+  if (kind_ != ControlKind::ComboBox) return 0;
+  return std::max(0, static_cast<int>(SendMessageW(window_, CB_GETCOUNT, 0, 0)));
+}
+
+std::string Win32Control::ListItem(int index) const {
+  if (index < 0 || index >= ListCount()) return {};
+  const LRESULT length = SendMessageW(window_, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length <= 0) return {};
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const LRESULT copied =
+      SendMessageW(window_, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(std::max<LRESULT>(0, copied)));
+  return FromWide(text);
+}
+
+void Win32Control::AddItem(std::string_view text, int index) {
+  if (kind_ != ControlKind::ComboBox) return;
+  CheckTextCapacity(text.size());
+  const int count = ListCount();
+  if (index < -1 || index > count) return;
+  const std::wstring entry = ToWide(text);
+  // A sorted list puts the entry in its place itself; an insertion leaves the field's text as it is.
+  const LRESULT added =
+      (GetWindowLongPtrW(window_, GWL_STYLE) & CBS_SORT) != 0
+          ? SendMessageW(window_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()))
+          : SendMessageW(window_, CB_INSERTSTRING, static_cast<WPARAM>(index < 0 ? count : index),
+                         reinterpret_cast<LPARAM>(entry.c_str()));
+  if (added == CB_ERR || added == CB_ERRSPACE) throw TextTooLarge();
+}
+
+void Win32Control::RemoveItem(int index) {
+  if (index < 0 || index >= ListCount()) return;
+  // Removing the shown entry leaves the field's text; the entry is no longer selected.
+  const std::wstring field = WideText(window_);
+  SendMessageW(window_, CB_DELETESTRING, static_cast<WPARAM>(index), 0);
+  if (WideText(window_) != field) SetWindowTextW(window_, field.c_str());
+}
+
+void Win32Control::ClearList() {
+  if (kind_ != ControlKind::ComboBox) return;
+  SendMessageW(window_, CB_RESETCONTENT, 0, 0);
+  SetWindowTextW(window_, L"");
+}
+
+int Win32Control::ListIndex() const {
+  if (kind_ != ControlKind::ComboBox) return -1;
+  const auto current = static_cast<int>(SendMessageW(window_, CB_GETCURSEL, 0, 0));
+  // Typing into the field leaves the entry it showed: then no entry is selected.
+  if (current < 0 || Text() != ListItem(current)) return -1;
+  return current;
+}
+
+void Win32Control::SetListIndex(int index) {
+  if (kind_ != ControlKind::ComboBox || index < -1 || index >= ListCount()) return;
+  SendMessageW(window_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  if (index < 0) SetWindowTextW(window_, L"");
+}
+
+bool Win32Control::Checked() const {
+  return kind_ == ControlKind::CheckBox && SendMessageW(window_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void Win32Control::SetChecked(bool checked) {
+  if (kind_ == ControlKind::CheckBox) {
+    SendMessageW(window_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+}
+
+int Win32Control::Value() const { return kind_ == ControlKind::SpinScrollBar ? value_ : 0; }
+
+void Win32Control::SetValue(int value) {
+  if (kind_ != ControlKind::SpinScrollBar) return;
+  const int clamped = std::clamp(value, std::min(minimum_, maximum_), std::max(minimum_, maximum_));
+  if (clamped == value_) return;
+  value_ = clamped;
+  ApplyScrollBar();
+  if (on.Change) on.Change();
+}
+
+void Win32Control::SetRange(int minimum, int maximum) {
+  if (kind_ != ControlKind::SpinScrollBar) return;
+  minimum_ = minimum;
+  maximum_ = maximum;
+  ApplyScrollBar();
+  SetValue(value_);
+}
+
+void Win32Control::ApplyScrollBar() {
+  const int low = std::min(minimum_, maximum_);
+  const int high = std::max(minimum_, maximum_);
+  const int shown = minimum_ > maximum_ ? minimum_ + maximum_ - value_ : value_;
+  SetScrollRange(window_, SB_CTL, low, high, FALSE);
+  SetScrollPos(window_, SB_CTL, std::clamp(shown, low, high), TRUE);
+}
+
+void Win32Control::Move(int left, int top, int width, int height) {
+  if (window_ == nullptr) return;
+  if (docked_) {
+    SetWindowPos(window_, nullptr, 0, 0, Bounds().Width(), std::max(height, 0),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    form_.StripChanged();
+    return;
+  }
+  if (kind_ == ControlKind::ComboBox) {
+    // The height given is that of the open list; the system keeps the field's own.
+    const auto line = static_cast<int>(SendMessageW(window_, CB_GETITEMHEIGHT, 0, 0));
+    height = Bounds().Height() + kListLines * std::max(line, 1) + 2;
+  } else if (kind_ == ControlKind::Line) {
+    width = std::max(width, kLineStroke);
+    height = std::max(height, kLineStroke);
+  }
+  MoveWindow(window_, left, top, std::max(width, 0), std::max(height, 0), TRUE);
+}
+
+Rect Win32Control::Bounds() const {
+  RECT outer{};
+  if (window_ == nullptr || !GetWindowRect(window_, &outer)) return {};
+  MapWindowPoints(HWND_DESKTOP, GetParent(window_), reinterpret_cast<POINT*>(&outer), 2);
+  return {static_cast<int>(outer.left), static_cast<int>(outer.top), static_cast<int>(outer.right),
+          static_cast<int>(outer.bottom)};
+}
+
+void Win32Control::SetVisible(bool visible) {
+  if (window_ == nullptr) return;
+  ShowWindow(window_, visible ? SW_SHOWNA : SW_HIDE);
+  if (docked_) form_.StripChanged();
+}
+
+bool Win32Control::IsVisible() const {
+  const bool own = window_ != nullptr && (GetWindowLongPtrW(window_, GWL_STYLE) & WS_VISIBLE) != 0;
+  return own && (container_ == nullptr || container_->IsVisible());
+}
+
+bool Win32Control::IsEnabled() const {
+  const bool own = window_ != nullptr && IsWindowEnabled(window_);
+  return own && (container_ == nullptr || container_->IsEnabled());
+}
+
+void Win32Control::SetFocus() {
+  if (!TakesFocus() || !IsVisible() || !IsEnabled()) return;
+  const HWND topLevel = form_.TopLevelWindow();
+  if (topLevel == nullptr || !IsWindowVisible(topLevel)) return;
+  // Focusing a control activates its window, as the program relies on to come to the front.
+  if (GetForegroundWindow() != topLevel) SetForegroundWindow(topLevel);
+  ::SetFocus(window_);
+}
+
+bool Win32Control::HasFocus() const {
+  const HWND focus = GetFocus();
+  return window_ != nullptr && focus != nullptr && (focus == window_ || IsChild(window_, focus));
+}
+
+}  // namespace relaypad::platform::win32

@@ -1,0 +1,119 @@
+// A form built from its design on a window of its kind: an MDI frame with its MDI client, the frame's one MDI
+// child, a dialog, or a hidden window that owns popup menus.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/win32/Win32Api.h"
+#include "platform/win32/Win32Control.h"
+#include "platform/win32/Win32MenuItem.h"
+
+namespace relaypad::platform::win32 {
+
+class FormsRuntime;
+
+class Win32Form final : public Form {
+ public:
+  static constexpr wchar_t kStripClass[] = L"RelayPadStrip";
+  // Registers the window classes of every kind of form (and of the strip) once per process.
+  static void RegisterClasses(FormsRuntime& runtime);
+
+  // `parent`: the frame of an MDI child; ignored for the other kinds. Throws PlatformError.
+  Win32Form(FormsRuntime& runtime, const FormDesign& design, Win32Form* parent);
+  ~Win32Form() override;
+
+  Control& Get(std::string_view name, int index) override;
+  MenuItem& Menu(std::string_view name) override;
+  std::string Caption() const override { return caption_; }
+  void SetCaption(std::string_view caption) override;
+  WindowHandle Handle() const override;
+  void Show() override;
+  void ShowModal() override;
+  void Close() override;
+  WindowState State() const override;
+  void SetState(WindowState state) override;
+  Rect OuterRect() const override;
+  void MoveOuter(const Rect& outer) override;
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  double FontPoints() const override;
+  Point ScreenToClient(Point screen) const override;
+  Control* ChildAt(Point client) override;
+  void TrackPopupMenu(int position, Point screen) override;
+
+  FormKind Kind() const { return kind_; }
+  bool IsShown() const { return shown_; }
+  // The window that holds the controls; for an MDI child its own window inside the frame.
+  HWND ClientWindow() const { return window_; }
+  // The top-level window: the frame for an MDI child.
+  HWND TopLevelWindow() const;
+
+  // Called by the controls.
+  void NoteFocus(Win32Control& control) { lastFocus_ = &control; }
+  // A label's access key focuses the control after it in the tab order; false when no label has the key.
+  bool HandleAccessKey(wchar_t key);
+  // A docked strip was shown, hidden or resized: the frame lays out its client area again.
+  void StripChanged();
+
+ private:
+  struct Geometry {
+    WindowState state;
+    int width;
+    int height;
+    friend bool operator==(const Geometry&, const Geometry&) = default;
+  };
+
+  static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK StripProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The messages every kind handles alike; nullopt for those left to the kind's default procedure.
+  std::optional<LRESULT> HandleCommon(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) const;
+
+  void CreateFormWindow(const FormDesign& design, Win32Form* parent);
+  void CreateControls(const std::vector<ControlDesign>& designs);
+  void CreateMenus(const std::vector<MenuDesign>& designs);
+  void AddMenuItems(HMENU menu, const std::vector<MenuDesign>& designs);
+  // A dialog grows to show its lowest and rightmost control, keeping the design's left margin beyond them.
+  void FitDialogToControls();
+  Win32Control* ControlOf(HWND window) const;
+  Win32Control* CancelButton() const;
+  // The focused button, or else the default one, as DM_GETDEFID answers.
+  LRESULT DefaultButtonId() const;
+
+  void Load();
+  void ShowWindowInState();
+  void RunModalLoop();
+  // Close without rethrowing a handler's exception, for calls from a window procedure.
+  void CloseWindow();
+  void LayoutFrame();
+  void ReportGeometry();
+  void RestoreFocus();
+
+  FormsRuntime& runtime_;
+  const FormKind kind_;
+  Win32Form* frame_ = nullptr;  // an MDI child's frame
+  HWND window_ = nullptr;
+  HWND mdiClient_ = nullptr;  // a frame's MDI client
+  HMENU menuBar_ = nullptr;
+  std::vector<HMENU> menus_;                             // by position; null for a command on the menu bar
+  std::vector<std::unique_ptr<Win32Control>> controls_;  // in design order
+  std::map<std::string, std::unique_ptr<Win32MenuItem>, std::less<>> menuItems_;
+  std::vector<Win32Form*> children_;  // a frame's MDI child
+  std::vector<HWND> disabledForModal_;
+  std::string caption_;
+  WindowState wantedState_ = WindowState::Normal;  // until the window is shown
+  Win32Control* lastFocus_ = nullptr;
+  bool loaded_ = false;
+  bool shown_ = false;
+  bool closing_ = false;
+  std::optional<Geometry> reported_;
+};
+
+}  // namespace relaypad::platform::win32

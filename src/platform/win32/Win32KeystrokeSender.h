@@ -1,0 +1,20 @@
+// The keystroke sender on SendInput: characters as Unicode packets (so every character arrives whatever the
+// keyboard layout), Enter and Insert as their keys, modifiers as the keys that hold them.
+#pragma once
+
+#include "platform/Platform.h"
+
+namespace relaypad::platform::win32 {
+
+class Win32KeystrokeSender final : public KeystrokeSender {
+ public:
+  // `windows` tells whether the receiver is still the active window.
+  explicit Win32KeystrokeSender(WindowSystem& windows);
+
+  SendResult SendKeys(WindowHandle receiver, std::string_view description) override;
+
+ private:
+  WindowSystem& windows_;
+};
+
+}  // namespace relaypad::platform::win32

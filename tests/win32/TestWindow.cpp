@@ -1,0 +1,112 @@
+#include "TestWindow.h"
+
+#include <chrono>
+#include <stdexcept>
+
+#include "platform/win32/SentMessages.h"
+
+namespace relaypad::platform::win32 {
+namespace {
+
+constexpr wchar_t kClass[] = L"RelayPadTestWindow";
+constexpr wchar_t kClosesOnChange[] = L"RelayPadTestClosesOnChange";
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SIZE: {
+      HWND edit = GetWindow(window, GW_CHILD);
+      if (edit != nullptr) MoveWindow(edit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      return 0;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE) {
+        if (HWND edit = GetWindow(window, GW_CHILD)) SetFocus(edit);
+      }
+      return 0;
+    case WM_COMMAND:
+      // Posted, so it comes before any further key.
+      if (HIWORD(wParam) == EN_CHANGE && GetPropW(window, kClosesOnChange) != nullptr) {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+      }
+      return 0;
+    case WM_DESTROY:
+      RemovePropW(window, kClosesOnChange);
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+TestWindow::TestWindow(const std::wstring& title, Closes closes)
+    : created_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+  thread_ = std::thread([this, title, closes] { Run(title, closes); });
+  WaitForSingleObject(created_, INFINITE);
+  if (window_ == nullptr) {
+    thread_.join();
+    throw std::runtime_error("test window not created");
+  }
+}
+
+TestWindow::~TestWindow() {
+  Close();
+  CloseHandle(created_);
+}
+
+void TestWindow::Run(const std::wstring& title, Closes closes) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = instance;
+  windowClass.lpszClassName = kClass;
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  RegisterClassExW(&windowClass);
+  window_ = CreateWindowExW(0, kClass, title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 100, 400, 300,
+                            nullptr, nullptr, instance, nullptr);
+  if (window_ != nullptr) {
+    edit_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, 0,
+                            0, 400, 300, window_, nullptr, instance, nullptr);
+    SendMessageW(edit_, EM_SETLIMITTEXT, 0, 0);
+    SetFocus(edit_);  // the window was activated before its edit box existed
+    if (closes == Closes::OnFirstChange) SetPropW(window_, kClosesOnChange, reinterpret_cast<HANDLE>(1));
+  }
+  SetEvent(created_);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+std::wstring TestWindow::Text() const {
+  const auto length = static_cast<std::size_t>(SendMessageW(edit_, WM_GETTEXTLENGTH, 0, 0));
+  std::wstring text(length + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      SendMessageW(edit_, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()))));
+  return text;
+}
+
+void TestWindow::Activate() const {
+  SetForegroundWindow(window_);
+  if (!Eventually([this] { return GetForegroundWindow() == window_; })) {
+    throw std::runtime_error("test window not activated");
+  }
+}
+
+void TestWindow::Close() {
+  if (!thread_.joinable()) return;
+  PostMessageW(window_, WM_CLOSE, 0, 0);
+  // The window's thread may wait on this one meanwhile (a clipboard fetch): serve it until it is done.
+  WaitHandlingSentMessages([this] { return !IsWindow(window_); }, std::chrono::seconds(10),
+                           std::chrono::milliseconds(5));
+  thread_.join();
+}
+
+bool Eventually(const std::function<bool()>& condition) {
+  return WaitHandlingSentMessages(condition, std::chrono::seconds(5), std::chrono::milliseconds(5));
+}
+
+}  // namespace relaypad::platform::win32

@@ -1,0 +1,43 @@
+// A top-level window with a multi-line edit box on a thread of its own, standing in for another program's
+// window: it takes keystrokes, pastes and the activation as a separate program would.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/win32/Win32Api.h"
+
+namespace relaypad::platform::win32 {
+
+class TestWindow {
+ public:
+  enum class Closes { WhenTold, OnFirstChange };
+  // OnFirstChange: the window closes itself as soon as its edit box has taken a first key.
+  explicit TestWindow(const std::wstring& title, Closes closes = Closes::WhenTold);
+  ~TestWindow();
+  TestWindow(const TestWindow&) = delete;
+  TestWindow& operator=(const TestWindow&) = delete;
+
+  HWND Window() const { return window_; }
+  HWND Edit() const { return edit_; }
+  // The edit box's text as it is now.
+  std::wstring Text() const;
+  // Makes the window the active one and waits until it is.
+  void Activate() const;
+  // Closes the window from its own thread; Window() no longer names one afterwards.
+  void Close();
+
+ private:
+  void Run(const std::wstring& title, Closes closes);
+
+  HWND window_ = nullptr;
+  HWND edit_ = nullptr;
+  HANDLE created_;
+  std::thread thread_;
+};
+
+// Waits up to a few seconds for the condition, handling the messages other threads send to this one.
+bool Eventually(const std::function<bool()>& condition);
+
+}  // namespace relaypad::platform::win32

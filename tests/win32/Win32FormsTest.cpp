@@ -1,0 +1,510 @@
+#include "platform/win32/Win32Forms.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "TestWindow.h"
+#include "platform/Twips.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/WideText.h"
+#include "platform/win32/Win32Control.h"
+
+namespace relaypad::platform::win32 {
+namespace {
+
+ControlDesign Design(const char* name, ControlKind kind, const char* caption, int left, int top, int width,
+                     int height) {
+  ControlDesign control;
+  control.name = name;
+  control.kind = kind;
+  control.caption = caption;
+  control.left = left;
+  control.top = top;
+  control.width = width;
+  control.height = height;
+  return control;
+}
+
+FormDesign FrameDesign() {
+  FormDesign design;
+  design.name = "Frame";
+  design.kind = FormKind::MdiFrame;
+  design.caption = "Frame";
+  design.left = 1500;
+  design.top = 1500;
+  design.width = 6000;
+  design.height = 6000;
+  ControlDesign strip = Design("PiStrip", ControlKind::Strip, "", 0, 0, 0, 600);
+  strip.visible = false;
+  ControlDesign button = Design("BtStrip", ControlKind::Button, "B", 0, 0, 700, 300);
+  button.parent = "PiStrip";
+  button.tabStop = false;
+  design.controls = {strip, button};
+  return design;
+}
+
+FormDesign ChildDesign() {
+  FormDesign design;
+  design.name = "Child";
+  design.kind = FormKind::MdiChild;
+  ControlDesign list = Design("CoList", ControlKind::ComboBox, "", 75, 300, 3000, 300);
+  ControlDesign sorted = Design("CoSorted", ControlKind::ComboBox, "", 75, 900, 3000, 300);
+  sorted.sorted = true;
+  design.controls = {
+      Design("StList", ControlKind::Label, "リスト(&L)", 75, 75, 3000, 225),
+      list,
+      sorted,
+      Design("TxEdit", ControlKind::MultiLineEditBox, "", 75, 1500, 3000, 1500),
+  };
+  design.menus = {
+      {"MnFile",
+       "ファイル(&F)",
+       {{"MnFileOpen", "開く(&O)", {}}, {"MnFileSep", "-", {}}, {"MnFileExit", "終了(&X)", {}}}},
+      {"MnGo", "開始!(&S)", {}},
+  };
+  return design;
+}
+
+FormDesign DialogDesign() {
+  FormDesign design;
+  design.name = "Dialog";
+  design.kind = FormKind::Dialog;
+  design.caption = "ダイアログ";
+  design.width = 4000;
+  design.height = 1500;  // too low for its controls under today's title bars
+  ControlDesign limited = Design("EdLimited", ControlKind::EditBox, "", 120, 120, 2000, 330);
+  limited.maxBytes = 6;
+  ControlDesign ok = Design("BtOK", ControlKind::Button, "OK", 2500, 120, 1000, 370);
+  ok.defaultButton = true;
+  ControlDesign cancel = Design("BtCancel", ControlKind::Button, "ｷｬﾝｾﾙ", 2500, 600, 1000, 370);
+  cancel.cancelButton = true;
+  ControlDesign spin = Design("VsSpin", ControlKind::SpinScrollBar, "", 2200, 120, 250, 330);
+  spin.tabStop = false;
+  design.controls = {
+      limited,
+      ok,
+      cancel,
+      spin,
+      Design("ChCheck", ControlKind::CheckBox, "チェック(&C)", 120, 600, 2000, 300),
+      Design("ShBox", ControlKind::Shape, "", 60, 1000, 3800, 400),
+  };
+  return design;
+}
+
+HWND WindowOf(Control& control) { return dynamic_cast<Win32Control&>(control).Window(); }
+
+class Win32FormsTest : public testing::Test {
+ protected:
+  // Shows the frame with its child maximized, as RelayPad's frame does in its resize step.
+  void ShowFrameAndChild() {
+    frame_ = forms_.CreateForm(FrameDesign(), nullptr);
+    frame_->on.Load = [this] { events_ += "frame load,"; };
+    frame_->on.Resize = [this] {
+      events_ += "frame resize,";
+      if (!child_) {
+        child_ = forms_.CreateForm(ChildDesign(), frame_.get());
+        child_->on.Load = [this] { events_ += "child load,"; };
+        child_->on.Resize = [this] { events_ += "child resize,"; };
+        child_->on.Unload = [this] { events_ += "child unload,"; };
+        child_->SetCaption("停止中");
+        child_->Show();
+      }
+      child_->SetState(WindowState::Maximized);
+    };
+    frame_->on.Unload = [this] { events_ += "frame unload,"; };
+    frame_->Show();
+    Pump();
+  }
+
+  void Pump() {
+    while (PeekMessageW(nullptr, nullptr, 0, 0, PM_NOREMOVE)) forms_.PumpEvents(std::chrono::milliseconds(0));
+  }
+
+  std::string FrameTitle() const {
+    wchar_t title[256] = {};
+    GetWindowTextW(ToHwnd(frame_->Handle()), title, 256);
+    return FromWide(title);
+  }
+
+  Win32Forms forms_;
+  std::unique_ptr<Form> frame_;
+  std::unique_ptr<Form> child_;
+  std::string events_;
+};
+
+TEST_F(Win32FormsTest, TheFrameShowsItsMaximizedChildsTextAndMenus) {
+  ShowFrameAndChild();
+  // The frame's resize creates and shows the child (whose menu bar may resize the frame again).
+  EXPECT_EQ(events_.rfind("frame load,frame resize,child load,", 0), 0u) << events_;
+  EXPECT_NE(events_.find("child resize"), std::string::npos);
+  ASSERT_NE(frame_->Handle(), 0u);
+  EXPECT_EQ(child_->Handle(), frame_->Handle()) << "the child's top-level window is the frame";
+  EXPECT_EQ(child_->State(), WindowState::Maximized);
+  EXPECT_EQ(FrameTitle(), "Frame - [停止中]");
+  child_->SetCaption("動作中");
+  EXPECT_EQ(FrameTitle(), "Frame - [動作中]");
+  EXPECT_EQ(child_->Caption(), "動作中");
+  EXPECT_EQ(frame_->Caption(), "Frame");
+
+  const HMENU bar = GetMenu(ToHwnd(frame_->Handle()));
+  ASSERT_NE(bar, nullptr);
+  auto caption = [](HMENU menu, int position) {
+    wchar_t text[64] = {};
+    GetMenuStringW(menu, static_cast<UINT>(position), text, 64, MF_BYPOSITION);
+    return FromWide(text);
+  };
+  const int count = GetMenuItemCount(bar);
+  ASSERT_GE(count, 2);
+  EXPECT_EQ(caption(bar, count - 2), "ファイル(&F)");
+  EXPECT_EQ(caption(bar, count - 1), "開始!(&S)");
+  child_->Menu("MnGo").SetCaption("停止!(&S)");
+  EXPECT_EQ(caption(bar, count - 1), "停止!(&S)");
+  EXPECT_EQ(child_->Menu("MnGo").Caption(), "停止!(&S)");
+  EXPECT_THROW(child_->Menu("MnNone"), std::out_of_range);
+  EXPECT_THROW(child_->Get("CoNone"), std::out_of_range);
+
+  // The user chooses a command: its Click runs from the event delivery.
+  int chosen = 0;
+  child_->Menu("MnGo").Click = [&] { ++chosen; };
+  PostMessageW(ToHwnd(frame_->Handle()), WM_COMMAND, GetMenuItemID(bar, count - 1), 0);
+  forms_.PumpEvents(std::chrono::milliseconds(0));
+  EXPECT_EQ(chosen, 1);
+}
+
+TEST_F(Win32FormsTest, ClosingTheFrameUnloadsTheChildFirstAndEndsThePump) {
+  ShowFrameAndChild();
+  EXPECT_EQ(forms_.PumpEvents(std::chrono::milliseconds(0)), 2);
+  events_.clear();
+  PostMessageW(ToHwnd(frame_->Handle()), WM_CLOSE, 0, 0);
+  EXPECT_EQ(forms_.PumpEvents(std::chrono::milliseconds(0)), 0);
+  EXPECT_EQ(events_, "child unload,frame unload,");
+  EXPECT_EQ(frame_->Handle(), 0u);
+}
+
+TEST_F(Win32FormsTest, AShownStripTakesRoomFromTheChild) {
+  ShowFrameAndChild();
+  const int before = child_->ClientHeight();
+  events_.clear();
+  frame_->Get("PiStrip").SetVisible(true);
+  Pump();
+  const Rect strip = frame_->Get("PiStrip").Bounds();
+  EXPECT_EQ(strip.top, 0);
+  EXPECT_EQ(strip.Width(), frame_->ClientWidth());
+  EXPECT_EQ(strip.Height(), TwipsToPixels(600, forms_.Dpi()));
+  EXPECT_EQ(child_->ClientHeight(), before - strip.Height());
+  EXPECT_NE(events_.find("child resize"), std::string::npos);
+  EXPECT_TRUE(frame_->Get("BtStrip").IsVisible());
+  frame_->Get("PiStrip").SetVisible(false);
+  EXPECT_FALSE(frame_->Get("BtStrip").IsVisible()) << "hidden with its strip";
+  EXPECT_EQ(child_->ClientHeight(), before);
+}
+
+TEST_F(Win32FormsTest, TextsOfTheEditBoxTravelAsTheyAre) {
+  ShowFrameAndChild();
+  Control& edit = child_->Get("TxEdit");
+  edit.SetText("一行目\r\n二行目 𠀋");
+  EXPECT_EQ(edit.Text(), "一行目\r\n二行目 𠀋");
+  EXPECT_EQ(edit.SelectedText(), "");
+  SendMessageW(WindowOf(edit), EM_SETSEL, 3, 5);
+  EXPECT_EQ(edit.SelectedText(), "\r\n");
+  edit.ReplaceSelection("と");
+  EXPECT_EQ(edit.Text(), "一行目と二行目 𠀋");
+  edit.ReplaceSelection("、");  // at the caret, after the text put before
+  EXPECT_EQ(edit.Text(), "一行目と、二行目 𠀋");
+  EXPECT_THROW(edit.SetText(std::string((64u << 20) + 1, 'x')), TextTooLarge);
+  EXPECT_EQ(edit.Text(), "一行目と、二行目 𠀋");
+}
+
+TEST_F(Win32FormsTest, ComboBoxListsKeepTheFieldAcrossChanges) {
+  ShowFrameAndChild();
+  Control& list = child_->Get("CoList");
+  list.AddItem("b", -1);
+  list.AddItem("a", 0);
+  list.AddItem("c", 2);
+  list.AddItem("x", 9);  // out of range: ignored
+  ASSERT_EQ(list.ListCount(), 3);
+  EXPECT_EQ(list.ListItem(0) + list.ListItem(1) + list.ListItem(2), "abc");
+  EXPECT_EQ(list.ListItem(3), "");
+  EXPECT_EQ(list.ListIndex(), -1);
+
+  list.SetListIndex(1);
+  EXPECT_EQ(list.Text(), "b");
+  EXPECT_EQ(list.ListIndex(), 1);
+  list.AddItem("first", 0);
+  EXPECT_EQ(list.ListIndex(), 2) << "the selected entry moves with the insertion";
+  EXPECT_EQ(list.Text(), "b");
+  list.RemoveItem(2);
+  EXPECT_EQ(list.ListIndex(), -1);
+  EXPECT_EQ(list.Text(), "b") << "the field keeps the removed entry's text";
+  list.SetText("typed");
+  list.SetListIndex(0);
+  list.SetText("typed over");
+  EXPECT_EQ(list.ListIndex(), -1) << "typing leaves the entry";
+  list.SetListIndex(-1);
+  EXPECT_EQ(list.Text(), "");
+  list.ClearList();
+  EXPECT_EQ(list.ListCount(), 0);
+  EXPECT_EQ(list.Text(), "");
+
+  Control& sorted = child_->Get("CoSorted");
+  for (const char* entry : {"メモ帳", "Notepad", "abc", "Zed"}) sorted.AddItem(entry, 0);
+  std::vector<std::string> order;
+  for (int i = 0; i < sorted.ListCount(); ++i) order.push_back(sorted.ListItem(i));
+  EXPECT_EQ(order, (std::vector<std::string>{"abc", "Notepad", "Zed", "メモ帳"}));
+  // A combo box keeps the height the system gives it.
+  const Rect field = sorted.Bounds();
+  sorted.Move(10, 20, 200, 5);
+  EXPECT_EQ(sorted.Bounds(), (Rect{10, 20, 210, 20 + field.Height()}));
+}
+
+TEST_F(Win32FormsTest, TypedCharactersGoThroughTheKeyPressHandler) {
+  ShowFrameAndChild();
+  Control& edit = child_->Get("TxEdit");
+  std::vector<int> seen;
+  edit.on.KeyPress = [&](int& ch) {
+    seen.push_back(ch);
+    if (ch == 13) ch = 0;
+  };
+  for (wchar_t typed : {L'a', L'\r', L'\xD840', L'\xDC0B', L'b'}) SendMessageW(WindowOf(edit), WM_CHAR, typed, 0);
+  EXPECT_EQ(seen, (std::vector<int>{'a', 13, 0x2000B, 'b'}));
+  EXPECT_EQ(edit.Text(), "a𠀋b") << "Enter was swallowed";
+
+  Control& list = child_->Get("CoList");
+  list.on.KeyPress = [](int& ch) { ch = 0; };
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  GetComboBoxInfo(WindowOf(list), &info);
+  SendMessageW(info.hwndItem, WM_CHAR, L'z', 0);
+  EXPECT_EQ(list.Text(), "") << "a combo box's field hands its characters to the handler too";
+}
+
+TEST_F(Win32FormsTest, FocusReportsAndLabelAccessKeys) {
+  ShowFrameAndChild();
+  std::string focused;
+  for (const char* name : {"CoList", "CoSorted", "TxEdit"}) {
+    child_->Get(name).on.GotFocus = [&focused, name] { focused += std::string(name) + ","; };
+  }
+  child_->Get("TxEdit").SetFocus();
+  EXPECT_TRUE(child_->Get("TxEdit").HasFocus());
+  EXPECT_EQ(GetForegroundWindow(), ToHwnd(frame_->Handle())) << "focusing a control activates its window";
+  // Alt+L: the label's key focuses the field after it.
+  SendMessageW(GetFocus(), WM_SYSCHAR, L'l', 1 << 29);
+  EXPECT_TRUE(child_->Get("CoList").HasFocus());
+  // Tab moves on in the tab order, outside dialogs too.
+  SendMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_TRUE(child_->Get("CoSorted").HasFocus());
+  EXPECT_EQ(focused, "TxEdit,CoList,CoSorted,");
+  child_->Get("StList").SetFocus();  // a label takes no focus: ignored
+  EXPECT_TRUE(child_->Get("CoSorted").HasFocus());
+}
+
+TEST_F(Win32FormsTest, ChildAtFindsVisibleFieldsOnly) {
+  ShowFrameAndChild();
+  Control& edit = child_->Get("TxEdit");
+  const Rect bounds = edit.Bounds();
+  const Point inside{bounds.left + 5, bounds.top + 5};
+  EXPECT_EQ(child_->ChildAt(inside), &edit);
+  POINT screen{inside.x, inside.y};
+  ClientToScreen(WindowOf(edit) != nullptr ? GetParent(WindowOf(edit)) : nullptr, &screen);
+  EXPECT_EQ(child_->ScreenToClient({static_cast<int>(screen.x), static_cast<int>(screen.y)}), inside);
+  edit.SetVisible(false);
+  EXPECT_EQ(child_->ChildAt(inside), nullptr);
+  EXPECT_FALSE(edit.IsVisible());
+}
+
+class Win32DialogTest : public Win32FormsTest {
+ protected:
+  // Shows the dialog modally; `whileOpen` runs from its first event delivery, with the dialog on screen.
+  void ShowModal(const std::function<void(Form&)>& whileOpen) {
+    dialog_ = forms_.CreateForm(DialogDesign(), nullptr);
+    dialog_->on.Load = [this, whileOpen] {
+      events_ += "load,";
+      PostMessageW(WindowOf(dialog_->Get("BtOK")), WM_NULL, 0, 0);
+      pending_ = whileOpen;
+    };
+    dialog_->on.Unload = [this] { events_ += "unload,"; };
+    dialog_->on.Resize = [this] {
+      if (pending_) std::exchange(pending_, nullptr)(*dialog_);
+    };
+    dialog_->Get("BtOK").on.Click = [this] {
+      events_ += "ok,";
+      dialog_->Close();
+    };
+    dialog_->Get("BtCancel").on.Click = [this] {
+      events_ += "cancel,";
+      dialog_->Close();
+    };
+    dialog_->ShowModal();
+  }
+
+  // Input the dialog handles as the user's: posted to the focused control, taken by the modal loop.
+  static void Press(WPARAM key) {
+    PostMessageW(GetFocus(), WM_KEYDOWN, key, 0);
+    PostMessageW(GetFocus(), WM_KEYUP, key, 0xC0000000);
+  }
+
+  std::unique_ptr<Form> dialog_;
+  std::function<void(Form&)> pending_;
+};
+
+TEST_F(Win32DialogTest, EnterPressesTheDefaultButtonAndTheFrameWaits) {
+  ShowFrameAndChild();
+  events_.clear();
+  bool frameDisabled = false;
+  ShowModal([&](Form& dialog) {
+    frameDisabled = !IsWindowEnabled(ToHwnd(frame_->Handle()));
+    EXPECT_TRUE(dialog.Get("EdLimited").HasFocus()) << "the first control in the tab order";
+    Press(VK_RETURN);
+  });
+  EXPECT_EQ(events_, "load,ok,unload,");
+  EXPECT_TRUE(frameDisabled);
+  EXPECT_TRUE(IsWindowEnabled(ToHwnd(frame_->Handle())));
+  EXPECT_EQ(dialog_->Handle(), 0u);
+}
+
+TEST_F(Win32DialogTest, EscPressesTheCancelButton) {
+  ShowModal([](Form&) { Press(VK_ESCAPE); });
+  EXPECT_EQ(events_, "load,cancel,unload,");
+}
+
+TEST_F(Win32DialogTest, TheCloseBoxPressesTheCancelButton) {
+  ShowModal([](Form& dialog) { PostMessageW(ToHwnd(dialog.Handle()), WM_CLOSE, 0, 0); });
+  EXPECT_EQ(events_, "load,cancel,unload,");
+}
+
+TEST_F(Win32DialogTest, EnterPressesTheFocusedButton) {
+  ShowModal([](Form& dialog) {
+    dialog.Get("BtCancel").SetFocus();
+    Press(VK_RETURN);
+  });
+  EXPECT_EQ(events_, "load,cancel,unload,");
+}
+
+TEST_F(Win32DialogTest, ItGrowsToShowItsLowestControl) {
+  ShowModal([](Form& dialog) {
+    EXPECT_GE(dialog.ClientHeight(), dialog.Get("ShBox").Bounds().bottom);
+    dialog.Close();
+  });
+}
+
+TEST_F(Win32DialogTest, TheByteLimitRefusesTypingBeyondIt) {
+  ShowModal([](Form& dialog) {
+    Control& edit = dialog.Get("EdLimited");
+    const HWND window = WindowOf(edit);
+    for (wchar_t typed : {L'a', L'b', L'転', L'c', L'd', L'e'}) SendMessageW(window, WM_CHAR, typed, 0);
+    EXPECT_EQ(edit.Text(), "ab転cd") << "six bytes in the Japanese code page";
+    edit.SetText("longer than six");
+    EXPECT_EQ(edit.Text(), "longer than six") << "the program's own text passes";
+    SendMessageW(window, EM_SETSEL, 15, 15);
+    SendMessageW(window, WM_CHAR, VK_BACK, 0);
+    EXPECT_EQ(edit.Text(), "longer than si") << "shortening it is allowed";
+    SendMessageW(window, WM_CHAR, L'x', 0);
+    EXPECT_EQ(edit.Text(), "longer than si") << "lengthening it is not";
+    dialog.Close();
+  });
+}
+
+TEST_F(Win32DialogTest, CheckBoxesAndSpinBars) {
+  ShowModal([](Form& dialog) {
+    Control& check = dialog.Get("ChCheck");
+    int clicks = 0;
+    check.on.Click = [&] { ++clicks; };
+    EXPECT_FALSE(check.Checked());
+    check.SetChecked(true);
+    EXPECT_TRUE(check.Checked());
+    EXPECT_EQ(clicks, 0) << "the program's change is no click";
+    SendMessageW(WindowOf(check), BM_CLICK, 0, 0);
+    EXPECT_FALSE(check.Checked());
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(check.Text(), "チェック(&C)");
+
+    Control& spin = dialog.Get("VsSpin");
+    std::vector<int> changes;
+    spin.on.Change = [&] { changes.push_back(spin.Value()); };
+    spin.SetRange(1, 32);
+    spin.SetValue(8);
+    spin.SetValue(40);
+    const HWND parent = GetParent(WindowOf(spin));
+    SendMessageW(parent, WM_VSCROLL, SB_LINEUP, reinterpret_cast<LPARAM>(WindowOf(spin)));
+    SendMessageW(parent, WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(WindowOf(spin)));
+    SendMessageW(parent, WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(WindowOf(spin)));
+    EXPECT_EQ(changes, (std::vector<int>{1, 8, 32, 31, 32}));
+    dialog.Close();
+  });
+}
+
+TEST_F(Win32FormsTest, MessageBoxShowsTheTextWithTheExclamationIcon) {
+  std::atomic<bool> shown = false;
+  std::wstring text;
+  std::thread user([&] {
+    HWND box = nullptr;
+    for (int i = 0; i < 500 && box == nullptr; ++i, Sleep(10)) box = FindWindowW(L"#32770", L"");
+    if (box == nullptr) return;
+    shown = true;
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      wchar_t caption[128] = {};
+      GetWindowTextW(child, caption, 128);
+      if (std::wstring(caption).find(L"存在") != std::wstring::npos) text = caption;
+    }
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  forms_.MessageBox("転送対象ウィンドウが存在しません．");
+  user.join();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(FromWide(text), "転送対象ウィンドウが存在しません．");
+}
+
+TEST_F(Win32FormsTest, ChosenPopupItemsRunFromALaterDelivery) {
+  ShowFrameAndChild();
+  FormDesign design;
+  design.name = "Popups";
+  design.kind = FormKind::Hidden;
+  design.menus = {{"PmOne", "一", {{"PmOneA", "A", {}}}},
+                  {"PmTwo", "二", {{"PmTwoA", "A", {}}, {"PmTwoB", "B", {}}}}};
+  std::unique_ptr<Form> popups = forms_.CreateForm(design, nullptr);
+  popups->Show();
+  EXPECT_EQ(popups->Handle(), 0u) << "a hidden form is never shown";
+  std::string clicked;
+  popups->Menu("PmTwoB").Click = [&] { clicked += "B"; };
+  // The user's keys, once the menu is open: down to the second item, Enter.
+  std::thread user([] {
+    HWND menu = nullptr;
+    for (int i = 0; i < 500 && menu == nullptr; ++i, Sleep(10)) menu = FindWindowW(L"#32768", nullptr);
+    for (WORD key : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+      INPUT input[2] = {};
+      input[0].type = input[1].type = INPUT_KEYBOARD;
+      input[0].ki.wVk = input[1].ki.wVk = key;
+      input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+      SendInput(2, input, sizeof(INPUT));
+      Sleep(50);
+    }
+  });
+  popups->TrackPopupMenu(1, {200, 200});
+  user.join();
+  EXPECT_EQ(clicked, "") << "not while the menu is still tracked";
+  forms_.PumpEvents(std::chrono::milliseconds(0));
+  EXPECT_EQ(clicked, "B");
+  popups->TrackPopupMenu(7, {0, 0});  // no such submenu: nothing opens
+}
+
+TEST_F(Win32FormsTest, ThePumpWakesForAnotherThreadsMessage) {
+  ShowFrameAndChild();
+  const HWND frame = ToHwnd(frame_->Handle());
+  std::thread other([frame] { PostMessageW(frame, WM_NULL, 0, 0); });
+  // Without the message this would wait the whole hour: the test would run into its time limit.
+  EXPECT_EQ(forms_.PumpEvents(std::chrono::hours(1)), 2);
+  other.join();
+}
+
+TEST_F(Win32FormsTest, ScreenMetrics) {
+  EXPECT_GT(forms_.Dpi(), 0);
+  EXPECT_EQ(forms_.MenuLineHeight(), GetSystemMetrics(SM_CYMENU));
+  const std::vector<Rect> screens = forms_.Screens();
+  ASSERT_FALSE(screens.empty());
+  EXPECT_EQ(screens.front().Width(), GetSystemMetrics(SM_CXSCREEN));
+}
+
+}  // namespace
+}  // namespace relaypad::platform::win32

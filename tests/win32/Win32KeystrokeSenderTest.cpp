@@ -1,0 +1,100 @@
+#include "platform/win32/Win32KeystrokeSender.h"
+
+#include <gtest/gtest.h>
+
+#include "TestWindow.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/WideText.h"
+#include "platform/win32/Win32Clipboard.h"
+#include "platform/win32/Win32WindowSystem.h"
+
+namespace relaypad::platform::win32 {
+namespace {
+
+class Win32KeystrokeSenderTest : public testing::Test {
+ protected:
+  Win32KeystrokeSenderTest() { receiver_.Activate(); }
+
+  WindowHandle Receiver() const { return ToHandle(receiver_.Window()); }
+
+  TestWindow receiver_{L"receiver"};
+  Win32WindowSystem windows_;
+  Win32KeystrokeSender keys_{windows_};
+};
+
+// Checked at once after the call: SendKeys returns only once the receiver has processed the keys.
+TEST_F(Win32KeystrokeSenderTest, CharactersArriveWhateverTheLayout) {
+  const struct {
+    const char* description;
+    const wchar_t* typed;
+  } cases[] = {
+      {"plain ASCII 123", L"plain ASCII 123"},
+      {"{+}{^}{%}{~}{(}{)}{{}{}}{[}{]}", L"+^%~(){}[]"},
+      {"転送ｸﾘｯﾌﾟﾎﾞｰﾄﾞ、全角＜", L"転送ｸﾘｯﾌﾟﾎﾞｰﾄﾞ、全角＜"},
+      {"one~two\rthree", L"one\r\ntwo\r\nthree"},
+      {"𠀋 beyond the basic plane", L"𠀋 beyond the basic plane"},
+  };
+  for (const auto& test : cases) {
+    SetWindowTextW(receiver_.Edit(), L"");
+    ASSERT_EQ(keys_.SendKeys(Receiver(), test.description), SendResult::Delivered) << test.description;
+    EXPECT_EQ(receiver_.Text(), test.typed) << test.description;
+  }
+}
+
+TEST_F(Win32KeystrokeSenderTest, ManyKeysArriveWhole) {
+  std::string description;
+  std::wstring expected;
+  for (int i = 0; i < 300; ++i) {
+    description += i % 3 == 0 ? "字" : "k";
+    expected += i % 3 == 0 ? L"字" : L"k";
+  }
+  ASSERT_EQ(keys_.SendKeys(Receiver(), description), SendResult::Delivered);
+  EXPECT_EQ(receiver_.Text(), expected);
+}
+
+TEST_F(Win32KeystrokeSenderTest, ShiftInsertPastesTheClipboard) {
+  Win32Clipboard clipboard;
+  clipboard.SetText("貼り付け\r\npaste");
+  ASSERT_EQ(keys_.SendKeys(Receiver(), "+{INSERT}"), SendResult::Delivered);
+  EXPECT_EQ(receiver_.Text(), L"貼り付け\r\npaste");
+}
+
+TEST_F(Win32KeystrokeSenderTest, AReceiverThatIsNotActiveIsLost) {
+  TestWindow other(L"other");
+  other.Activate();
+  EXPECT_EQ(keys_.SendKeys(Receiver(), "lost"), SendResult::ReceiverLost);
+  EXPECT_EQ(keys_.SendKeys(0, "lost"), SendResult::ReceiverLost);
+  EXPECT_EQ(receiver_.Text(), L"");
+  EXPECT_EQ(other.Text(), L"") << "nothing goes to the window that is active instead";
+}
+
+TEST_F(Win32KeystrokeSenderTest, AReceiverThatClosesMidwayIsLostAndTheRestNotTyped) {
+  TestWindow closing(L"closing", TestWindow::Closes::OnFirstChange);
+  closing.Activate();
+  const WindowHandle handle = ToHandle(closing.Window());
+  EXPECT_EQ(keys_.SendKeys(handle, std::string(200, 'x')), SendResult::ReceiverLost);
+  receiver_.Activate();
+  EXPECT_EQ(receiver_.Text(), L"");
+}
+
+TEST_F(Win32KeystrokeSenderTest, AMalformedDescriptionIsRefused) {
+  EXPECT_THROW(keys_.SendKeys(Receiver(), "[unbalanced"), PlatformError);
+  EXPECT_THROW(keys_.SendKeys(Receiver(), "{UNKNOWN}"), PlatformError);
+  EXPECT_EQ(receiver_.Text(), L"");
+}
+
+TEST_F(Win32KeystrokeSenderTest, AHeldShiftDoesNotChangeWhatIsTyped) {
+  INPUT shift{};
+  shift.type = INPUT_KEYBOARD;
+  shift.ki.wVk = VK_LSHIFT;
+  SendInput(1, &shift, sizeof shift);
+  ASSERT_TRUE(Eventually([] { return (GetAsyncKeyState(VK_LSHIFT) & 0x8000) != 0; }));
+  ASSERT_EQ(keys_.SendKeys(Receiver(), "abc~def"), SendResult::Delivered);
+  EXPECT_NE(GetAsyncKeyState(VK_LSHIFT) & 0x8000, 0) << "pressed again afterwards";
+  shift.ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(1, &shift, sizeof shift);
+  EXPECT_EQ(receiver_.Text(), L"abc\r\ndef");
+}
+
+}  // namespace
+}  // namespace relaypad::platform::win32
