@@ -32,17 +32,11 @@ TEST_F(Win32WindowSystemTest, TopLevelWindowsRunFromTheTopOfTheStackingOrder) {
   ASSERT_TRUE(windows_.RaiseAndActivate(ToHandle(lower.Window())));
   ASSERT_TRUE(windows_.RaiseAndActivate(ToHandle(upper.Window())));
   // The window manager settles the stacking a moment after the activation.
-  auto stacking = [&] {
-    std::string d;
-    for (WindowHandle w : windows_.TopLevelWindows())
-      d += windows_.GetWindowText(w) + (IsWindowVisible(ToHwnd(w)) ? "*" : "") + "|";
-    return d + " fg=" + windows_.GetWindowText(windows_.GetActiveWindow());
-  };
-  EXPECT_TRUE(Eventually([&] { return above(upper, lower); })) << stacking();
+  EXPECT_TRUE(Eventually([&] { return above(upper, lower); }));
   EXPECT_EQ(Position(windows_.TopLevelWindows(), upper.Edit()), -1) << "a child window is no top-level window";
 
   ASSERT_TRUE(windows_.RaiseAndActivate(ToHandle(lower.Window())));
-  EXPECT_TRUE(Eventually([&] { return above(lower, upper); })) << stacking();
+  EXPECT_TRUE(Eventually([&] { return above(lower, upper); }));
 }
 
 TEST_F(Win32WindowSystemTest, TitlesAreCutAt255BytesOfTheJapaneseCodePage) {

@@ -24,7 +24,17 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM windows) {
   return TRUE;
 }
 
-bool IsForeground(HWND window) { return ::GetForegroundWindow() == window; }
+void Activate(HWND window) {
+  if (::SetForegroundWindow(window)) return;
+  // Windows lets only the program the user works with hand the activation on; joining its input for the call
+  // makes RelayPad that program.
+  const DWORD own = ::GetCurrentThreadId();
+  const DWORD foreground = ::GetWindowThreadProcessId(::GetForegroundWindow(), nullptr);
+  if (foreground != 0 && foreground != own && ::AttachThreadInput(own, foreground, TRUE)) {
+    ::SetForegroundWindow(window);
+    ::AttachThreadInput(own, foreground, FALSE);
+  }
+}
 
 }  // namespace
 
@@ -83,17 +93,17 @@ bool Win32WindowSystem::RaiseAndActivate(WindowHandle window) {
   if (!IsWindow(window)) return false;
   if (::IsIconic(hwnd)) ::ShowWindow(hwnd, SW_RESTORE);
   ::SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  if (!::SetForegroundWindow(hwnd)) {
-    // Windows lets only the program the user works with hand the activation on; joining its input for the call
-    // makes RelayPad that program.
-    const DWORD own = ::GetCurrentThreadId();
-    const DWORD foreground = ::GetWindowThreadProcessId(::GetForegroundWindow(), nullptr);
-    if (foreground != 0 && foreground != own && ::AttachThreadInput(own, foreground, TRUE)) {
-      ::SetForegroundWindow(hwnd);
-      ::AttachThreadInput(own, foreground, FALSE);
-    }
+  auto active = [hwnd] { return ::GetForegroundWindow() == hwnd; };
+  // Under Wine the window manager carries the activation out, and now and then drops a request: it is asked
+  // once more halfway.
+  bool activated = false;
+  for (int attempt = 0; attempt < 2 && !activated; ++attempt) {
+    Activate(hwnd);
+    activated = WaitHandlingSentMessages(active, kActivationTimeout / 2, kActivationPoll);
   }
-  return WaitHandlingSentMessages([hwnd] { return IsForeground(hwnd); }, kActivationTimeout, kActivationPoll);
+  // Raised again once active: the activation may have left the window below the one active before.
+  if (activated) ::SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return activated;
 }
 
 void Win32WindowSystem::SetKeepAbove(WindowHandle window, bool above) {
