@@ -146,8 +146,8 @@ class Clipboard {
   // Waits until a program of `receiver` has fetched the offered text and a short quiet period has passed, or an
   // upper bound ran out; false when no fetch came.
   virtual bool WaitForPasteFetch(TaskHandle receiver) = 0;
-  // Puts the saved content back; RelayPad goes on serving it where the system needs an owner. Throws
-  // PlatformError.
+  // Puts the saved content back where RelayPad's offer still stands (a newer copy by another program stays);
+  // RelayPad goes on serving it where the system needs an owner. Throws PlatformError.
   virtual void Restore(const ClipboardSnapshot& saved) = 0;
 };
 

@@ -173,6 +173,21 @@ TEST_F(Win32ClipboardTest, TheOfferIsTemporaryAndMarkedForClipboardTools) {
   EXPECT_EQ(other_.Text(), L"before");
 }
 
+TEST_F(Win32ClipboardTest, ACopyDuringTheDeliveryIsNotOverwrittenByTheRestore) {
+  other_.PutText(L"before");
+  const std::unique_ptr<ClipboardSnapshot> saved = clipboard_.Save();
+  for (bool fetched : {false, true}) {
+    clipboard_.OfferPasteText("offered");
+    if (fetched) {
+      EXPECT_EQ(other_.Text(), L"offered");
+    }
+    other_.PutText(L"copied meanwhile");
+    clipboard_.Restore(*saved);
+    EXPECT_EQ(other_.Text(), L"copied meanwhile") << fetched;
+    EXPECT_EQ(clipboard_.Read().text, "copied meanwhile");
+  }
+}
+
 TEST_F(Win32ClipboardTest, NoFetchWaitsToItsBound) {
   clipboard_.OfferPasteText("never fetched");
   EXPECT_FALSE(clipboard_.WaitForPasteFetch(GetCurrentProcessId()));

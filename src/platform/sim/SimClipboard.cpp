@@ -43,7 +43,8 @@ void SimClipboard::Restore(const ClipboardSnapshot& saved) {
   ThrowIfFailing(ClipboardOperation::Restore);
   const auto* snapshot = dynamic_cast<const SimSnapshot*>(&saved);
   if (snapshot == nullptr) throw PlatformError("clipboard: not a snapshot of this clipboard");
-  Replace(snapshot->content);
+  // A copy made since the offer is newer than the saved content and stays.
+  if (offered_) Replace(snapshot->content);
 }
 
 void SimClipboard::Copy(std::string text, bool secret) { Replace({.text = std::move(text), .secret = secret}); }

@@ -244,6 +244,8 @@ void Win32Clipboard::Restore(const ClipboardSnapshot& saved) {
   if (snapshot == nullptr) throw PlatformError("clipboard: the snapshot is not of this clipboard");
   offer_.reset();
   ClipboardAccess open(window_);
+  // Another program copied during the delivery: its content is newer than the saved one and stays.
+  if (GetClipboardOwner() != window_) return;
   if (!EmptyClipboard()) throw PlatformError("clipboard: cannot take it");
   for (const Snapshot::Entry& entry : snapshot->entries) PutOrThrow(entry.format, GlobalCopy(entry.bytes));
   if (snapshot->enhancedMetafile) {

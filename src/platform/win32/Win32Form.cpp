@@ -514,10 +514,10 @@ void Win32Form::TrackPopupMenu(int position, Point screen) {
     if (form->kind_ == FormKind::MdiFrame && form->shown_) owner = form->window_;
   }
   if (GetForegroundWindow() != owner) SetForegroundWindow(owner);
+  // Items are chosen with the left button only, as in RelayPad's other menus.
   runtime_.Run([&] {
-    const int chosen =
-        ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON,
-                         screen.x, screen.y, 0, owner, nullptr);
+    const int chosen = ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN,
+                                        screen.x, screen.y, 0, owner, nullptr);
     if (chosen > 0) PostMessageW(window_, kRunMenuItem, static_cast<WPARAM>(chosen), 0);
   });
 }
