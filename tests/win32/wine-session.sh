@@ -1,27 +1,10 @@
 # A Wine desktop for RelayPad's Windows program, shared by scripts/test-windows and scripts/run-windows
-# (sourced, not run). They call, in this order:
-#   install_windows_packages    mingw-w64, Wine and the virtual display, when missing
+# (sourced, not run), after scripts/install-deps. They call, in this order:
 #   start_private_display       Xvfb with openbox on a free display; exports DISPLAY
 #   prepare_wine_prefix DIR     the prefix (made once, without questions), a persistent wineserver
 # and stop_wine_session from their exit trap. Set `scratch` to a temporary folder first.
 
-windows_packages=(g++-mingw-w64-x86-64 wine64 wine fonts-wine fonts-noto-cjk xvfb openbox x11-utils imagemagick
-                  python3 cmake ninja-build)
 session_pids=()
-
-install_windows_packages() {
-  local package missing=() sudo=()
-  for package in "${windows_packages[@]}"; do
-    if [[ "$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)" != "install ok installed" ]]; then
-      missing+=("$package")
-    fi
-  done
-  ((${#missing[@]} == 0)) && return 0
-  ((EUID != 0)) && sudo=(sudo)
-  echo "Installing: ${missing[*]}"
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-}
 
 start_private_display() {
   # Xvfb picks a free display number itself and reports it once it accepts connections.
