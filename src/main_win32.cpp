@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "platform/Platform.h"
+#include "platform/win32/WideText.h"
+#include "platform/win32/Win32Api.h"
 #include "platform/win32/Win32Clipboard.h"
 #include "platform/win32/Win32Forms.h"
 #include "platform/win32/Win32KeystrokeSender.h"
@@ -21,6 +23,8 @@ int main() {
     relaypad::ui::RunRelayPad(platform);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "relaypad: %s\n", error.what());
+    // A program started from Explorer has no console to show that line.
+    ::MessageBoxW(nullptr, win32::ToWide(error.what()).c_str(), L"RelayPad", MB_ICONEXCLAMATION | MB_OK);
     return 1;
   }
   return 0;
