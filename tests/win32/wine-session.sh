@@ -51,7 +51,10 @@ prepare_wine_prefix() {
 
 stop_wine_session() {
   local i pid
-  [[ -n "${WINEPREFIX:-}" ]] && wineserver -k 2>/dev/null
+  # Fails when the server has ended already; the display still has to go.
+  if [[ -n "${WINEPREFIX:-}" ]]; then
+    wineserver -k 2>/dev/null || true
+  fi
   for ((i = ${#session_pids[@]} - 1; i >= 0; i--)); do
     pid="${session_pids[i]}"
     if kill "$pid" 2>/dev/null; then
