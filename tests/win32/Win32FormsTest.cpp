@@ -53,7 +53,8 @@ FormDesign ChildDesign() {
   ControlDesign sorted = Design("CoSorted", ControlKind::ComboBox, "", 75, 900, 3000, 300);
   sorted.sorted = true;
   design.controls = {
-      Design("StList", ControlKind::Label, "リスト(&L)", 75, 75, 3000, 225),
+      Design("StList", ControlKind::Label, "リスト(&L)", 75, 75, 3000, 210),
+      Design("StPlain", ControlKind::Label, "リスト(L)", 75, 3075, 3000, 210),
       list,
       sorted,
       Design("TxEdit", ControlKind::MultiLineEditBox, "", 75, 1500, 3000, 1500),
@@ -83,17 +84,66 @@ FormDesign DialogDesign() {
   ControlDesign spin = Design("VsSpin", ControlKind::SpinScrollBar, "", 2200, 120, 250, 330);
   spin.tabStop = false;
   design.controls = {
+      Design("StLimited", ControlKind::Label, "制限(&L)", 120, 0, 2000, 120),
       limited,
       ok,
       cancel,
       spin,
       Design("ChCheck", ControlKind::CheckBox, "チェック(&C)", 120, 600, 2000, 300),
       Design("ShBox", ControlKind::Shape, "", 60, 1000, 3800, 400),
+      Design("StOnBox", ControlKind::Label, "枠", 600, 1100, 2000, 400),  // over the shape's lower edge
   };
   return design;
 }
 
 HWND WindowOf(Control& control) { return dynamic_cast<Win32Control&>(control).Window(); }
+
+// A key the user presses and lets go, into whatever has the keyboard (an open menu included).
+void TypeKey(WORD key) {
+  INPUT input[2] = {};
+  input[0].type = input[1].type = INPUT_KEYBOARD;
+  input[0].ki.wVk = input[1].ki.wVk = key;
+  input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, input, sizeof(INPUT));
+}
+
+// What the window shows, row by row, as painted on its top-level window's surface.
+std::vector<COLORREF> Pixels(HWND window) {
+  RedrawWindow(GetAncestor(window, GA_ROOT), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RECT area{};
+  GetClientRect(window, &area);
+  // Not clipped by the children: what the screen shows where they overlap.
+  HDC dc = GetDCEx(window, nullptr, DCX_CACHE);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < area.bottom; ++y) {
+    for (int x = 0; x < area.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+  }
+  ReleaseDC(window, dc);
+  return pixels;
+}
+
+// The system's edit menu, opened by a right click: true when it came, and it is closed again.
+bool SystemMenuOpens(HWND window) {
+  std::atomic<bool> done = false;
+  std::atomic<bool> opened = false;
+  std::thread user([&] {
+    while (!done) {
+      if (FindWindowW(L"#32768", nullptr) != nullptr) {
+        opened = true;
+        TypeKey(VK_ESCAPE);
+      }
+      Sleep(20);
+    }
+  });
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window),
+               MAKELPARAM(outer.left + 5, outer.top + 5));
+  Sleep(300);  // a menu the message left open
+  done = true;
+  user.join();
+  return opened;
+}
 
 class Win32FormsTest : public testing::Test {
  protected:
@@ -171,6 +221,25 @@ TEST_F(Win32FormsTest, TheFrameShowsItsMaximizedChildsTextAndMenus) {
   PostMessageW(ToHwnd(frame_->Handle()), WM_COMMAND, GetMenuItemID(bar, count - 1), 0);
   forms_.PumpEvents(std::chrono::milliseconds(0));
   EXPECT_EQ(chosen, 1);
+}
+
+TEST_F(Win32FormsTest, AHandlersErrorComesOutOfTheDeliveryThatRanIt) {
+  ShowFrameAndChild();
+  const HWND frame = ToHwnd(frame_->Handle());
+  const HMENU bar = GetMenu(frame);
+  const auto go = static_cast<WPARAM>(GetMenuItemID(bar, GetMenuItemCount(bar) - 1));
+  int clicks = 0;
+  child_->Menu("MnGo").Click = [&] { throw std::runtime_error("click " + std::to_string(++clicks)); };
+  PostMessageW(frame, WM_COMMAND, go, 0);
+  PostMessageW(frame, WM_COMMAND, go, 0);
+  try {
+    forms_.PumpEvents(std::chrono::milliseconds(0));
+    ADD_FAILURE() << "no error came out";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "click 1") << "the first; the second is dropped";
+  }
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(forms_.PumpEvents(std::chrono::milliseconds(0)), 2) << "nothing is left for the next delivery";
 }
 
 TEST_F(Win32FormsTest, ClosingTheFrameUnloadsTheChildFirstAndEndsThePump) {
@@ -280,6 +349,50 @@ TEST_F(Win32FormsTest, TypedCharactersGoThroughTheKeyPressHandler) {
   EXPECT_EQ(list.Text(), "") << "a combo box's field hands its characters to the handler too";
 }
 
+TEST_F(Win32FormsTest, RightClicksOnFieldsOpenNoMenuOfTheSystem) {
+  ShowFrameAndChild();
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  GetComboBoxInfo(WindowOf(child_->Get("CoList")), &info);
+  EXPECT_FALSE(SystemMenuOpens(WindowOf(child_->Get("TxEdit")))) << "the multi-line box";
+  EXPECT_FALSE(SystemMenuOpens(info.hwndItem)) << "a combo box's field";
+}
+
+TEST_F(Win32FormsTest, EnterAndEscOnAnOpenListOnlyCloseIt) {
+  ShowFrameAndChild();
+  Control& list = child_->Get("CoList");
+  list.AddItem("一", -1);
+  list.AddItem("二", -1);
+  std::vector<int> seen;
+  list.on.KeyPress = [&](int& ch) {
+    seen.push_back(ch);
+    ch = 0;
+  };
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  GetComboBoxInfo(WindowOf(list), &info);
+  auto type = [&](WPARAM key) {
+    SendMessageW(info.hwndItem, WM_KEYDOWN, key, 0);
+    SendMessageW(info.hwndItem, WM_CHAR, key, 0);
+    SendMessageW(info.hwndItem, WM_KEYUP, key, 0xC0000000);
+  };
+  for (WPARAM key : {VK_ESCAPE, VK_RETURN}) {
+    SendMessageW(WindowOf(list), CB_SHOWDROPDOWN, TRUE, 0);
+    ASSERT_TRUE(SendMessageW(WindowOf(list), CB_GETDROPPEDSTATE, 0, 0));
+    type(key);
+    EXPECT_FALSE(SendMessageW(WindowOf(list), CB_GETDROPPEDSTATE, 0, 0)) << key;
+    EXPECT_EQ(seen, std::vector<int>{}) << key;
+  }
+  type(VK_RETURN);
+  EXPECT_EQ(seen, std::vector<int>{13}) << "on a closed list the key is the field's";
+}
+
+TEST_F(Win32FormsTest, ALabelLowerThanItsFontsLineShowsItsAccessKey) {
+  ShowFrameAndChild();
+  // Alike but for the underline of the access key.
+  EXPECT_NE(Pixels(WindowOf(child_->Get("StList"))), Pixels(WindowOf(child_->Get("StPlain"))));
+}
+
 TEST_F(Win32FormsTest, FocusReportsAndLabelAccessKeys) {
   ShowFrameAndChild();
   std::string focused;
@@ -317,10 +430,12 @@ TEST_F(Win32FormsTest, ChildAtFindsVisibleFieldsOnly) {
 class Win32DialogTest : public Win32FormsTest {
  protected:
   // Shows the dialog modally; `whileOpen` runs from its first event delivery, with the dialog on screen.
-  void ShowModal(const std::function<void(Form&)>& whileOpen) {
+  // `onLoad` runs in its Load, before it is shown.
+  void ShowModal(const std::function<void(Form&)>& whileOpen, const std::function<void(Form&)>& onLoad = {}) {
     dialog_ = forms_.CreateForm(DialogDesign(), nullptr);
-    dialog_->on.Load = [this, whileOpen] {
+    dialog_->on.Load = [this, whileOpen, onLoad] {
       events_ += "load,";
+      if (onLoad) onLoad(*dialog_);
       PostMessageW(WindowOf(dialog_->Get("BtOK")), WM_NULL, 0, 0);
       pending_ = whileOpen;
     };
@@ -380,6 +495,66 @@ TEST_F(Win32DialogTest, EnterPressesTheFocusedButton) {
     Press(VK_RETURN);
   });
   EXPECT_EQ(events_, "load,cancel,unload,");
+}
+
+std::pair<DWORD, DWORD> Selection(Control& edit) {
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(WindowOf(edit), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return {start, end};
+}
+
+TEST_F(Win32DialogTest, TheFirstFieldOpensSelectedWhole) {
+  std::pair<DWORD, DWORD> selection;
+  ShowModal(
+      [&](Form& dialog) {
+        selection = Selection(dialog.Get("EdLimited"));
+        dialog.Close();
+      },
+      [](Form& dialog) { dialog.Get("EdLimited").SetText("abc"); });
+  EXPECT_EQ(selection, (std::pair<DWORD, DWORD>{0, 3}));
+}
+
+TEST_F(Win32DialogTest, ALabelsAccessKeyFocusesTheFieldAfterItSelectedWhole) {
+  bool focused = false;
+  std::pair<DWORD, DWORD> selection;
+  ShowModal([&](Form& dialog) {
+    dialog.Get("EdLimited").SetText("abc");
+    dialog.Get("BtCancel").SetFocus();
+    dialog.Get("BtCancel").on.Click = [&] {
+      focused = dialog.Get("EdLimited").HasFocus();
+      selection = Selection(dialog.Get("EdLimited"));
+      dialog.Close();
+    };
+    PostMessageW(GetFocus(), WM_SYSCHAR, L'l', 1 << 29);
+    Press(VK_ESCAPE);
+  });
+  EXPECT_TRUE(focused);
+  EXPECT_EQ(selection, (std::pair<DWORD, DWORD>{0, 3}));
+}
+
+TEST_F(Win32DialogTest, AShapesOutlineShowsOverTheLabelsItFrames) {
+  ShowModal([](Form& dialog) {
+    const Rect shape = dialog.Get("ShBox").Bounds();
+    const Rect label = dialog.Get("StOnBox").Bounds();
+    ASSERT_LT(label.top, shape.bottom - 1);
+    ASSERT_GT(label.bottom, shape.bottom - 1);
+    const std::vector<COLORREF> pixels = Pixels(ToHwnd(dialog.Handle()));
+    const auto width = static_cast<std::size_t>(dialog.ClientWidth());
+    EXPECT_EQ(
+        pixels[static_cast<std::size_t>(shape.bottom - 1) * width + static_cast<std::size_t>(label.left + 5)],
+        RGB(0, 0, 0))
+        << "the outline's lower edge, where the label lies";
+    dialog.Close();
+  });
+}
+
+TEST_F(Win32DialogTest, TheTitleBarCarriesTheProgramsIcon) {
+  ShowModal([](Form& dialog) {
+    // The window manager shows the class's icon for a window without its own.
+    EXPECT_NE(GetClassLongPtrW(ToHwnd(dialog.Handle()), GCLP_HICON), 0u);
+    dialog.Close();
+  });
 }
 
 TEST_F(Win32DialogTest, ItGrowsToShowItsLowestControl) {
@@ -473,11 +648,7 @@ TEST_F(Win32FormsTest, ChosenPopupItemsRunFromALaterDelivery) {
     HWND menu = nullptr;
     for (int i = 0; i < 500 && menu == nullptr; ++i, Sleep(10)) menu = FindWindowW(L"#32768", nullptr);
     for (WORD key : {VK_DOWN, VK_DOWN, VK_RETURN}) {
-      INPUT input[2] = {};
-      input[0].type = input[1].type = INPUT_KEYBOARD;
-      input[0].ki.wVk = input[1].ki.wVk = key;
-      input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-      SendInput(2, input, sizeof(INPUT));
+      TypeKey(key);
       Sleep(50);
     }
   });

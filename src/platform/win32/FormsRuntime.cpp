@@ -40,19 +40,22 @@ void FormsRuntime::Call(const std::function<void()>& handler) {
   try {
     handler();
   } catch (...) {
-    if (!pending_) pending_ = std::current_exception();
+    std::exception_ptr& slot = handlerErrors_.back();
+    if (!slot) slot = std::current_exception();
   }
 }
 
 void FormsRuntime::Run(const std::function<void()>& body) {
-  std::exception_ptr outer = std::exchange(pending_, nullptr);
+  handlerErrors_.emplace_back();
   try {
     body();
   } catch (...) {
-    pending_ = outer;
+    handlerErrors_.pop_back();
     throw;
   }
-  if (std::exception_ptr raised = std::exchange(pending_, outer)) std::rethrow_exception(raised);
+  const std::exception_ptr noted = std::move(handlerErrors_.back());
+  handlerErrors_.pop_back();
+  if (noted) std::rethrow_exception(noted);
 }
 
 void FormsRuntime::RemoveForm(Win32Form& form) { std::erase(forms_, &form); }
@@ -74,8 +77,8 @@ Win32MenuItem* FormsRuntime::MenuItem(WORD id) const {
 HFONT FormsRuntime::DesignFont(const std::string& face, double points) {
   const auto key = std::make_pair(face, points);
   if (const auto found = designFonts_.find(key); found != designFonts_.end()) return found->second;
-  const std::wstring wanted = ToWide(face);
-  HFONT font = CreateUiFont(FaceExists(wanted) ? wanted : face_, points > 0 ? points : kFontPoints, dpi_);
+  const std::wstring installed = InstalledFace(ToWide(face));
+  HFONT font = CreateUiFont(installed.empty() ? face_ : installed, points > 0 ? points : kFontPoints, dpi_);
   if (font == nullptr) return font_;
   designFonts_.emplace(key, font);
   return font;

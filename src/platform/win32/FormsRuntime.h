@@ -22,11 +22,11 @@ class FormsRuntime {
   FormsRuntime(const FormsRuntime&) = delete;
   FormsRuntime& operator=(const FormsRuntime&) = delete;
 
-  // Runs an event handler. An exception must not cross a window procedure: the first one is kept for the
-  // enclosing Run to throw; later ones of the same Run are dropped.
+  // Runs an event handler from a window procedure, which no exception may cross: the handler's first
+  // exception is noted for the innermost Run in progress, later ones are dropped.
   void Call(const std::function<void()>& handler);
-  // Runs a platform call that may deliver events, then throws the first exception of a handler that ran
-  // inside it. A handler's exception from before the call waits for its own Run.
+  // Runs a platform call in which the system may call window procedures; once it has returned, throws the
+  // first exception a handler noted for it. The body's own exception goes first, and the handlers' are dropped.
   void Run(const std::function<void()>& body);
 
   void FormOpened() { ++openForms_; }
@@ -58,7 +58,9 @@ class FormsRuntime {
   static constexpr double kFontPoints = 9;
 
  private:
-  std::exception_ptr pending_;
+  // One slot for each Run in progress, the innermost last; the first slot is for handlers that the system calls
+  // outside every Run (while a window is created, say), which no caller is waiting for.
+  std::vector<std::exception_ptr> handlerErrors_ = std::vector<std::exception_ptr>(1);
   int openForms_ = 0;
   std::vector<Win32Form*> forms_;
   std::map<WORD, Win32MenuItem*> menuItems_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 namespace relaypad::platform::win32 {
@@ -10,6 +11,16 @@ namespace {
 // Window titles and menus of RelayPad, full-width and half-width.
 constexpr wchar_t kJapaneseSample[] = L"転送履歴ｸﾘｯﾌﾟﾎﾞｰﾄﾞ";
 constexpr const wchar_t* kPreferredFaces[] = {L"Yu Gothic UI", L"Meiryo UI", L"MS UI Gothic", L"Noto Sans CJK JP"};
+
+// Japanese Windows names its fixed-pitch gothic in Japanese, other systems in English or not at all.
+struct StandIns {
+  const wchar_t* face;
+  std::initializer_list<const wchar_t*> faces;
+};
+const StandIns kStandIns[] = {
+    {L"ＭＳ ゴシック", {L"MS Gothic", L"Noto Sans Mono CJK JP"}},
+    {L"MS Gothic", {L"ＭＳ ゴシック", L"Noto Sans Mono CJK JP"}},
+};
 
 class ScreenDc {
  public:
@@ -75,7 +86,19 @@ std::wstring JapaneseFace() {
   return japanese.empty() ? message : japanese.front();
 }
 
-bool FaceExists(const std::wstring& face) { return !face.empty() && !Faces(DEFAULT_CHARSET, face).empty(); }
+std::wstring InstalledFace(const std::wstring& face) {
+  auto installed = [](const std::wstring& wanted) {
+    return !wanted.empty() && !Faces(DEFAULT_CHARSET, wanted).empty();
+  };
+  if (installed(face)) return face;
+  for (const StandIns& known : kStandIns) {
+    if (face != known.face) continue;
+    for (const wchar_t* standIn : known.faces) {
+      if (installed(standIn)) return standIn;
+    }
+  }
+  return L"";
+}
 
 HFONT CreateUiFont(const std::wstring& face, double points, int dpi) {
   LOGFONTW font{};

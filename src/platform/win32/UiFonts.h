@@ -10,8 +10,8 @@ namespace relaypad::platform::win32 {
 // The system's message font when it draws Japanese itself, else a font of the Japanese character set (the
 // usual Windows ones first).
 std::wstring JapaneseFace();
-// Whether a font of that face is installed.
-bool FaceExists(const std::wstring& face);
+// The face where it is installed, else an installed stand-in that looks alike, else "".
+std::wstring InstalledFace(const std::wstring& face);
 HFONT CreateUiFont(const std::wstring& face, double points, int dpi);
 
 }  // namespace relaypad::platform::win32

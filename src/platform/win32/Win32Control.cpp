@@ -37,7 +37,8 @@ WindowKind KindOf(const ControlDesign& design, bool inDialog) {
   const DWORD tabStop = design.tabStop ? WS_TABSTOP : 0;
   switch (design.kind) {
     case ControlKind::Label:
-      return {L"STATIC", static_cast<DWORD>(design.align == Align::Centre ? SS_CENTER : SS_LEFT), 0};
+      // Drawn here: a label lower than its font's line would cut off the line's foot, access key and all.
+      return {L"STATIC", SS_OWNERDRAW, 0};
     case ControlKind::EditBox:
       return {L"EDIT", tabStop | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE};
     case ControlKind::MultiLineEditBox:
@@ -66,6 +67,15 @@ WindowKind KindOf(const ControlDesign& design, bool inDialog) {
   throw PlatformError("forms: unknown control kind");
 }
 
+// The one-pixel frame of a rectangle: a shape's window covers no more, so the controls inside it show.
+HRGN OutlineRegion(int width, int height) {
+  HRGN outline = CreateRectRgn(0, 0, width, height);
+  HRGN inside = CreateRectRgn(1, 1, std::max(1, width - 1), std::max(1, height - 1));
+  CombineRgn(outline, outline, inside, RGN_DIFF);
+  DeleteObject(inside);
+  return outline;  // the window's from here on
+}
+
 bool IsHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -81,6 +91,7 @@ Win32Control::Win32Control(FormsRuntime& runtime, Win32Form& form, const Control
       container_(container),
       defaultButton_(design.defaultButton),
       cancelButton_(design.cancelButton),
+      centred_(design.align == Align::Centre),
       maxBytes_(design.maxBytes > 0 ? static_cast<std::size_t>(design.maxBytes) : 0),
       caption_(design.caption) {
   const WindowKind kind = KindOf(design, form.Kind() == FormKind::Dialog);
@@ -178,9 +189,19 @@ LRESULT Win32Control::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lP
         }
         return 0;
       }
+      // Enter and Esc close an open list, whenever the list itself sees the key, and do nothing else.
+      if (window == field_ && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+        closingList_ = SendMessageW(window_, CB_GETDROPPEDSTATE, 0, 0) != 0;
+      }
       return WithinByteLimit(window, message, wParam, lParam);
     case WM_CHAR: {
       if (wParam == L'\t' && !inDialog) return 0;  // the Tab that moved the focus
+      if ((wParam == L'\r' || wParam == L'\x1b') && std::exchange(closingList_, false)) {
+        if (SendMessageW(window_, CB_GETDROPPEDSTATE, 0, 0) != 0) {
+          SendMessageW(window_, WM_KEYDOWN, wParam, 0);
+        }
+        return 0;
+      }
       if (!on.KeyPress || window != EditWindow()) return WithinByteLimit(window, message, wParam, lParam);
       const auto unit = static_cast<wchar_t>(wParam);
       if (IsHighSurrogate(unit)) {
@@ -202,6 +223,9 @@ LRESULT Win32Control::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return 0;
       }
       break;
+    case WM_CONTEXTMENU:
+      // RelayPad opens its own popup menus over its fields: the system's edit menu would come first.
+      return 0;
     case WM_PASTE:
     case WM_UNDO:
     case EM_UNDO:
@@ -292,15 +316,36 @@ void Win32Control::Scrolled(WORD request, int position) {
 
 void Win32Control::Draw(const DRAWITEMSTRUCT& item) const {
   const RECT& area = item.rcItem;
-  FillRect(item.hDC, &area, runtime_.LightGrey());
   if (kind_ == ControlKind::Shape) {
-    // A rectangle of the design: a black outline around the light grey of the window.
+    // A rectangle of the design: a black outline.
     FrameRect(item.hDC, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    return;
+  }
+  FillRect(item.hDC, &area, runtime_.LightGrey());
+  if (kind_ == ControlKind::Label) {
+    DrawLabel(item.hDC, area);
     return;
   }
   if (kind_ != ControlKind::Icon) return;
   const int size = std::min(area.right - area.left, area.bottom - area.top);
   DrawIconEx(item.hDC, area.left, area.top, ProgramIcon(size), size, size, 0, nullptr, DI_NORMAL);
+}
+
+void Win32Control::DrawLabel(HDC dc, const RECT& area) const {
+  const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window_, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  // The line goes up into its font's leading, as far as it must for its foot to fit.
+  RECT text = area;
+  const LONG spare = area.bottom - area.top - metrics.tmHeight;
+  if (spare < 0) text.top += std::max(spare, -metrics.tmInternalLeading);
+  UINT format = DT_WORDBREAK | (centred_ ? DT_CENTER : DT_LEFT);
+  if ((SendMessageW(window_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) != 0) format |= DT_HIDEPREFIX;
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  const std::wstring caption = ToWide(caption_);
+  DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text, format);
+  SelectObject(dc, previous);
 }
 
 HWND Win32Control::EditWindow() const {
@@ -462,7 +507,10 @@ void Win32Control::Move(int left, int top, int width, int height) {
     width = std::max(width, kLineStroke);
     height = std::max(height, kLineStroke);
   }
-  MoveWindow(window_, left, top, std::max(width, 0), std::max(height, 0), TRUE);
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  MoveWindow(window_, left, top, width, height, TRUE);
+  if (kind_ == ControlKind::Shape) SetWindowRgn(window_, OutlineRegion(width, height), TRUE);
 }
 
 Rect Win32Control::Bounds() const {

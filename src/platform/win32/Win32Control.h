@@ -74,6 +74,7 @@ class Win32Control final : public Control {
   HWND EditWindow() const;
   std::wstring WideText(HWND window) const;
   void ApplyScrollBar();
+  void DrawLabel(HDC dc, const RECT& area) const;
 
   FormsRuntime& runtime_;
   Win32Form& form_;
@@ -83,12 +84,14 @@ class Win32Control final : public Control {
   Win32Control* const container_;
   const bool defaultButton_;
   const bool cancelButton_;
+  const bool centred_;
   const std::size_t maxBytes_;
   std::string caption_;
   HWND window_ = nullptr;
   HWND field_ = nullptr;  // a combo box's edit field
   bool docked_ = false;
   wchar_t highSurrogate_ = 0;  // the first half of a typed character beyond the BMP
+  bool closingList_ = false;   // the Enter or Esc being typed was pressed while the list was open
   int minimum_ = 0;
   int maximum_ = 0;
   int value_ = 0;

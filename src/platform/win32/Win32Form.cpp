@@ -74,7 +74,8 @@ void Win32Form::RegisterClasses(FormsRuntime& runtime) {
   const HBRUSH grey = runtime.LightGrey();
   RegisterWindowClass(runtime, kFrameClass, FrameProc, reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1), true);
   RegisterWindowClass(runtime, kChildClass, ChildProc, grey, false);
-  RegisterWindowClass(runtime, kDialogClass, PlainProc, grey, false);
+  // With no icon of its class Wine gives the window manager its own default one for a dialog's title bar.
+  RegisterWindowClass(runtime, kDialogClass, PlainProc, grey, true);
   RegisterWindowClass(runtime, kHiddenClass, PlainProc, grey, false);
   RegisterWindowClass(runtime, kStripClass, StripProc, grey, false);
 }
@@ -202,9 +203,11 @@ void Win32Form::CreateControls(const std::vector<ControlDesign>& designs) {
   }
   for (const auto& control : controls_) {
     if (!control) throw PlatformError("forms: a control's container is missing from the design");
-    // Shapes and lines are drawn beneath the controls, like the shapes of a design.
+    // Lines are drawn beneath the controls, like the graphics of a design. A shape's outline stays on top, where
+    // the labels it frames would paint over it: its window is the outline alone (see Win32Control::Move).
     if (control->Kind() == ControlKind::Shape || control->Kind() == ControlKind::Line) {
-      SetWindowPos(control->Window(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      SetWindowPos(control->Window(), control->Kind() == ControlKind::Shape ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
   }
 }
@@ -321,7 +324,7 @@ void Win32Form::Show() {
         for (const auto& [name, item] : menuItems_) item->ShownIn(frame_->window_);
       }
     }
-    if (kind_ == FormKind::Dialog) RestoreFocus();
+    if (kind_ == FormKind::Dialog) RestoreFocus(FocusEntry::Opening);
     ReportGeometry();  // the first display's Resize, when showing brought no size change of its own
   });
 }
@@ -361,7 +364,7 @@ void Win32Form::ShowModal() {
     }
     ShowWindow(window_, SW_SHOW);
     SetForegroundWindow(window_);
-    RestoreFocus();
+    RestoreFocus(FocusEntry::Opening);
     ReportGeometry();
     RunModalLoop();
     CloseWindow();  // when something else than Close ended the dialog
@@ -562,11 +565,19 @@ void Win32Form::ReportGeometry() {
   runtime_.Call(on.Resize);
 }
 
-void Win32Form::RestoreFocus() {
+void Win32Form::RestoreFocus(FocusEntry entry) {
   HWND target = nullptr;
   if (lastFocus_ != nullptr && lastFocus_->IsVisible() && lastFocus_->IsEnabled()) target = lastFocus_->Window();
   if (target == nullptr) target = GetNextDlgTabItem(window_, nullptr, FALSE);
-  if (target != nullptr) ::SetFocus(target);
+  if (target == nullptr) return;
+  // As the system's dialogs do: a field the user moves into, not one the focus merely returns to, is selected
+  // whole, so that typing replaces it.
+  if (entry == FocusEntry::Opening) SelectWholeField(target);
+  ::SetFocus(target);
+}
+
+void Win32Form::SelectWholeField(HWND control) {
+  if ((SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0) SendMessageW(control, EM_SETSEL, 0, -1);
 }
 
 Win32Control* Win32Form::ControlOf(HWND window) const {
@@ -722,17 +733,28 @@ std::optional<LRESULT> Win32Form::HandleCommon(HWND window, UINT message, WPARAM
       return std::nullopt;
     case WM_ACTIVATE:
       if (kind_ == FormKind::Dialog && LOWORD(wParam) != WA_INACTIVE) {
-        RestoreFocus();
+        RestoreFocus(FocusEntry::Return);
         return 0;
       }
       return std::nullopt;
     case WM_SETFOCUS:
       if (kind_ == FormKind::MdiChild || kind_ == FormKind::Dialog) {
         const LRESULT result = DefaultProc(window, message, wParam, lParam);
-        RestoreFocus();
+        RestoreFocus(FocusEntry::Return);
         return result;
       }
       return std::nullopt;
+    case WM_NEXTDLGCTL: {
+      // The dialog manager asks for it when a label's access key is pressed: the label, then the control after.
+      if (kind_ != FormKind::Dialog) return std::nullopt;
+      const HWND target = LOWORD(lParam) != 0 ? reinterpret_cast<HWND>(wParam)
+                                              : GetNextDlgTabItem(window_, GetFocus(), wParam != 0);
+      if (target != nullptr) {
+        SelectWholeField(target);
+        ::SetFocus(target);
+      }
+      return 0;
+    }
     case WM_NCDESTROY: {
       const LRESULT result = DefaultProc(window, message, wParam, lParam);
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);

@@ -94,7 +94,9 @@ class Win32Form final : public Form {
   void CloseWindow();
   void LayoutFrame();
   void ReportGeometry();
-  void RestoreFocus();
+  enum class FocusEntry { Opening, Return };
+  void RestoreFocus(FocusEntry entry);
+  static void SelectWholeField(HWND control);
 
   FormsRuntime& runtime_;
   const FormKind kind_;
