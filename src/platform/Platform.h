@@ -170,7 +170,7 @@ enum class ControlKind {
   ComboBox,          // drop-down list with an editable field
   CheckBox,
   Button,
-  SpinScrollBar,  // small vertical scroll bar used as a spin control
+  SpinScrollBar,  // small vertical scroll bar used as a spin control: its up arrow raises the value
   Strip,          // container docked to the frame's top edge, full width
   Icon,           // the program's icon
   Shape,          // decorative rectangle

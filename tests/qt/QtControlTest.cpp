@@ -282,6 +282,18 @@ TEST_F(ControlTest, AScrollBarReportsEveryChangeOfItsValue) {
   EXPECT_EQ(changes, 3);
 }
 
+TEST_F(ControlTest, TheUpArrowRaisesTheCount) {
+  Control& spin = Get("VsHistoryNo");
+  spin.SetRange(1, 32);
+  spin.SetValue(8);
+  auto& scrollBar = dynamic_cast<QScrollBar&>(WidgetOf(spin));
+  QTest::mouseClick(&scrollBar, Qt::LeftButton, Qt::NoModifier, QPoint(scrollBar.width() / 2, 2));
+  EXPECT_EQ(spin.Value(), 9);
+  QTest::mouseClick(&scrollBar, Qt::LeftButton, Qt::NoModifier,
+                    QPoint(scrollBar.width() / 2, scrollBar.height() - 3));
+  EXPECT_EQ(spin.Value(), 8);
+}
+
 TEST_F(ControlTest, AHandlersExceptionComesOutOfTheCallThatRanIt) {
   Control& spin = Get("VsHistoryNo");
   spin.SetRange(1, 32);

@@ -602,10 +602,12 @@ TEST_F(Win32DialogTest, CheckBoxesAndSpinBars) {
     spin.SetValue(8);
     spin.SetValue(40);
     const HWND parent = GetParent(WindowOf(spin));
+    // The up arrow raises the count, as in a spin control.
+    SendMessageW(parent, WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(WindowOf(spin)));
     SendMessageW(parent, WM_VSCROLL, SB_LINEUP, reinterpret_cast<LPARAM>(WindowOf(spin)));
-    SendMessageW(parent, WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(WindowOf(spin)));
-    SendMessageW(parent, WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(WindowOf(spin)));
+    SendMessageW(parent, WM_VSCROLL, SB_LINEUP, reinterpret_cast<LPARAM>(WindowOf(spin)));
     EXPECT_EQ(changes, (std::vector<int>{1, 8, 32, 31, 32}));
+    EXPECT_EQ(GetScrollPos(WindowOf(spin), SB_CTL), 1) << "the highest count at the top";
     dialog.Close();
   });
 }

@@ -134,6 +134,23 @@ QWidget* QtControl::CreateWidget(const ControlDesign& design, QWidget& parent, b
       scrollBar_ = new QScrollBar(Qt::Vertical, &parent);
       scrollBar_->setSingleStep(1);
       scrollBar_->setPageStep(1);
+      // As a spin control: the highest value at the top, and the up arrow (a step down for a scroll bar)
+      // raises it.
+      scrollBar_->setInvertedAppearance(true);
+      connect(scrollBar_, &QScrollBar::actionTriggered, this, [this](int action) {
+        switch (action) {
+          case QAbstractSlider::SliderSingleStepSub:
+          case QAbstractSlider::SliderPageStepSub:
+            scrollBar_->setSliderPosition(scrollBar_->value() + 1);
+            break;
+          case QAbstractSlider::SliderSingleStepAdd:
+          case QAbstractSlider::SliderPageStepAdd:
+            scrollBar_->setSliderPosition(scrollBar_->value() - 1);
+            break;
+          default:
+            break;
+        }
+      });
       scrollBar_->setFocusPolicy(design.tabStop ? Qt::StrongFocus : Qt::NoFocus);
       connect(scrollBar_, &QScrollBar::valueChanged, this, [this] { runtime_.Call(on.Change); });
       return scrollBar_;

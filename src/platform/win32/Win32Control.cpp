@@ -285,9 +285,7 @@ void Win32Control::Notified(WORD code) {
 void Win32Control::Scrolled(WORD request, int position) {
   const int low = std::min(minimum_, maximum_);
   const int high = std::max(minimum_, maximum_);
-  // The bar's own position runs from its top (low) to its bottom (high); a range given high to low runs back.
-  const bool reversed = minimum_ > maximum_;
-  int shown = reversed ? minimum_ + maximum_ - value_ : value_;
+  int shown = ShownPosition();
   switch (request) {
     case SB_LINEUP:
     case SB_PAGEUP:
@@ -311,7 +309,8 @@ void Win32Control::Scrolled(WORD request, int position) {
       return;
   }
   shown = std::clamp(shown, low, high);
-  runtime_.Call([&] { SetValue(reversed ? minimum_ + maximum_ - shown : shown); });
+  // The position maps back onto the value the same way round.
+  runtime_.Call([&] { SetValue(low + high - shown); });
 }
 
 void Win32Control::Draw(const DRAWITEMSTRUCT& item) const {
@@ -483,12 +482,17 @@ void Win32Control::SetRange(int minimum, int maximum) {
   SetValue(value_);
 }
 
-void Win32Control::ApplyScrollBar() {
+int Win32Control::ShownPosition() const {
+  // A bar's position runs from its top (low) to its bottom (high); as a spin control the up arrow raises the
+  // value, so the highest value sits at the top.
   const int low = std::min(minimum_, maximum_);
   const int high = std::max(minimum_, maximum_);
-  const int shown = minimum_ > maximum_ ? minimum_ + maximum_ - value_ : value_;
-  SetScrollRange(window_, SB_CTL, low, high, FALSE);
-  SetScrollPos(window_, SB_CTL, std::clamp(shown, low, high), TRUE);
+  return std::clamp(low + high - value_, low, high);
+}
+
+void Win32Control::ApplyScrollBar() {
+  SetScrollRange(window_, SB_CTL, std::min(minimum_, maximum_), std::max(minimum_, maximum_), FALSE);
+  SetScrollPos(window_, SB_CTL, ShownPosition(), TRUE);
 }
 
 void Win32Control::Move(int left, int top, int width, int height) {

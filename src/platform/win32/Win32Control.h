@@ -73,6 +73,7 @@ class Win32Control final : public Control {
   // The window that holds the text being edited: the edit box itself, or a combo box's field.
   HWND EditWindow() const;
   std::wstring WideText(HWND window) const;
+  int ShownPosition() const;
   void ApplyScrollBar();
   void DrawLabel(HDC dc, const RECT& area) const;
 
