@@ -4,8 +4,8 @@
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPalette>
-#include <stdexcept>
 
+#include "platform/FormParts.h"
 #include "platform/Twips.h"
 #include "platform/qt/ChildWindow.h"
 #include "platform/qt/ControlWidgets.h"
@@ -179,18 +179,9 @@ void QtForm::MenuItemChosen(QtMenuItem& item) {
   }
 }
 
-Control& QtForm::Get(std::string_view name, int index) {
-  for (const auto& control : controls_) {
-    if (control->Name() == name && control->Index() == index) return *control;
-  }
-  throw std::out_of_range("no control " + std::string(name) + " in the form");
-}
+Control& QtForm::Get(std::string_view name, int index) { return FindControl(controls_, name, index); }
 
-MenuItem& QtForm::Menu(std::string_view name) {
-  const auto found = menuItems_.find(name);
-  if (found == menuItems_.end()) throw std::out_of_range("no menu item " + std::string(name) + " in the form");
-  return *found->second;
-}
+MenuItem& QtForm::Menu(std::string_view name) { return FindMenuItem(menuItems_, name); }
 
 void QtForm::SetCaption(std::string_view caption) {
   caption_ = caption;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cwctype>
-#include <stdexcept>
 
+#include "platform/FormParts.h"
 #include "platform/Twips.h"
 #include "platform/win32/FormsRuntime.h"
 #include "platform/win32/Handles.h"
@@ -276,18 +276,9 @@ void Win32Form::AddMenuItems(HMENU menu, const std::vector<MenuDesign>& designs)
   }
 }
 
-Control& Win32Form::Get(std::string_view name, int index) {
-  for (const auto& control : controls_) {
-    if (control->Name() == name && control->Index() == index) return *control;
-  }
-  throw std::out_of_range("no control " + std::string(name) + " in the form");
-}
+Control& Win32Form::Get(std::string_view name, int index) { return FindControl(controls_, name, index); }
 
-MenuItem& Win32Form::Menu(std::string_view name) {
-  const auto found = menuItems_.find(name);
-  if (found == menuItems_.end()) throw std::out_of_range("no menu item " + std::string(name) + " in the form");
-  return *found->second;
-}
+MenuItem& Win32Form::Menu(std::string_view name) { return FindMenuItem(menuItems_, name); }
 
 void Win32Form::SetCaption(std::string_view caption) {
   caption_ = caption;
