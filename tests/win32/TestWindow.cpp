@@ -10,6 +10,12 @@ namespace {
 
 constexpr wchar_t kClass[] = L"RelayPadTestWindow";
 constexpr wchar_t kClosesOnChange[] = L"RelayPadTestClosesOnChange";
+constexpr wchar_t kObject[] = L"RelayPadTestWindowObject";
+constexpr UINT kHang = WM_APP + 1;
+// Longer than one wait of the keystroke sender for a receiver, shorter than two.
+constexpr DWORD kLongestHangMs = 8000;
+
+}  // namespace
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -29,8 +35,16 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         PostMessageW(window, WM_CLOSE, 0, 0);
       }
       return 0;
+    case kHang: {
+      auto* self = static_cast<TestWindow*>(GetPropW(window, kObject));
+      self->hanging_ = true;
+      WaitForSingleObject(self->released_, kLongestHangMs);
+      self->hanging_ = false;
+      return 0;
+    }
     case WM_DESTROY:
       RemovePropW(window, kClosesOnChange);
+      RemovePropW(window, kObject);
       PostQuitMessage(0);
       return 0;
     default:
@@ -38,10 +52,9 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   }
 }
 
-}  // namespace
-
 TestWindow::TestWindow(const std::wstring& title, Closes closes)
-    : created_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    : created_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      released_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
   thread_ = std::thread([this, title, closes] { Run(title, closes); });
   WaitForSingleObject(created_, INFINITE);
   if (window_ == nullptr) {
@@ -51,8 +64,10 @@ TestWindow::TestWindow(const std::wstring& title, Closes closes)
 }
 
 TestWindow::~TestWindow() {
+  Release();
   Close();
   CloseHandle(created_);
+  CloseHandle(released_);
 }
 
 void TestWindow::Run(const std::wstring& title, Closes closes) {
@@ -71,6 +86,7 @@ void TestWindow::Run(const std::wstring& title, Closes closes) {
                             0, 400, 300, window_, nullptr, instance, nullptr);
     SendMessageW(edit_, EM_SETLIMITTEXT, 0, 0);
     SetFocus(edit_);  // the window was activated before its edit box existed
+    SetPropW(window_, kObject, this);
     if (closes == Closes::OnFirstChange) SetPropW(window_, kClosesOnChange, reinterpret_cast<HANDLE>(1));
   }
   SetEvent(created_);
@@ -104,6 +120,14 @@ void TestWindow::Close() {
                            std::chrono::milliseconds(5));
   thread_.join();
 }
+
+void TestWindow::Hang() {
+  ResetEvent(released_);
+  PostMessageW(window_, kHang, 0, 0);
+  if (!Eventually([this] { return hanging_.load(); })) throw std::runtime_error("test window not hanging");
+}
+
+void TestWindow::Release() { SetEvent(released_); }
 
 bool Eventually(const std::function<bool()>& condition) {
   return WaitHandlingSentMessages(condition, std::chrono::seconds(5), std::chrono::milliseconds(5));

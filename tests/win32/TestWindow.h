@@ -2,6 +2,7 @@
 // window: it takes keystrokes, pastes and the activation as a separate program would.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -27,13 +28,20 @@ class TestWindow {
   void Activate() const;
   // Closes the window from its own thread; Window() no longer names one afterwards.
   void Close();
+  // Its thread stops handling messages, as a program that hangs, until Release() or some seconds have passed.
+  void Hang();
+  void Release();
+  bool Hanging() const { return hanging_; }
 
  private:
   void Run(const std::wstring& title, Closes closes);
+  friend LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
 
   HWND window_ = nullptr;
   HWND edit_ = nullptr;
   HANDLE created_;
+  HANDLE released_;
+  std::atomic<bool> hanging_ = false;
   std::thread thread_;
 };
 

@@ -77,6 +77,16 @@ TEST_F(Win32KeystrokeSenderTest, AReceiverThatClosesMidwayIsLostAndTheRestNotTyp
   EXPECT_EQ(receiver_.Text(), L"");
 }
 
+// A hang outlasts one wait for the receiver, not two.
+TEST_F(Win32KeystrokeSenderTest, AReceiverThatStopsAnsweringIsWaitedForOnlyOnce) {
+  receiver_.Hang();
+  EXPECT_EQ(keys_.SendKeys(Receiver(), "first"), SendResult::Delivered);
+  EXPECT_EQ(keys_.SendKeys(Receiver(), "second"), SendResult::Delivered);
+  EXPECT_TRUE(receiver_.Hanging()) << "the second call waited for the hung receiver as well";
+  receiver_.Release();
+  EXPECT_TRUE(Eventually([&] { return receiver_.Text() == L"firstsecond"; })) << "typed once it answers again";
+}
+
 TEST_F(Win32KeystrokeSenderTest, AMalformedDescriptionIsRefused) {
   EXPECT_THROW(keys_.SendKeys(Receiver(), "[unbalanced"), PlatformError);
   EXPECT_THROW(keys_.SendKeys(Receiver(), "{UNKNOWN}"), PlatformError);

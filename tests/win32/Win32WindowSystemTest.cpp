@@ -96,6 +96,23 @@ TEST_F(Win32WindowSystemTest, ActivationRestoresAMinimizedWindowAndShowsAsActive
   EXPECT_EQ(windows_.GetActiveWindow(), ToHandle(window.Window()));
 }
 
+TEST_F(Win32WindowSystemTest, AHungWindowDoesNotHoldUpItsActivation) {
+  for (const bool minimized : {false, true}) {
+    SCOPED_TRACE(minimized ? "minimized" : "normal");
+    TestWindow hung(L"hung");
+    if (minimized) {
+      ShowWindow(hung.Window(), SW_MINIMIZE);
+      ASSERT_TRUE(Eventually([&] { return IsIconic(hung.Window()) != 0; }));
+    }
+    TestWindow other(L"other");
+    other.Activate();
+    hung.Hang();
+    windows_.RaiseAndActivate(ToHandle(hung.Window()));
+    EXPECT_TRUE(hung.Hanging()) << "the activation waited for the hung window to answer";
+    hung.Release();
+  }
+}
+
 TEST_F(Win32WindowSystemTest, TasksAreProcesses) {
   TestWindow one(L"one");
   TestWindow two(L"two");

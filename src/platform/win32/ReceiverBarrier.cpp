@@ -14,6 +14,8 @@ constexpr WORD kMarkerKey = 0x9F;
 // A receiver that takes longer than this for one batch of keys is treated as one that does not answer.
 constexpr auto kBatchTimeout = 5000ms;
 constexpr auto kPoll = 2ms;
+// How long a receiver that stopped answering before is given to show it answers again.
+constexpr UINT kQuickAnswerMs = 100;
 
 bool SendMarker(bool up) {
   INPUT marker{};
@@ -25,10 +27,14 @@ bool SendMarker(bool up) {
 
 }  // namespace
 
-ReceiverBarrier::ReceiverBarrier(HWND receiver)
+ReceiverBarrier::ReceiverBarrier(HWND receiver, bool answeredBefore)
     : receiver_(receiver),
       ownThread_(GetCurrentThreadId()),
       receiverThread_(GetWindowThreadProcessId(receiver, nullptr)) {
+  if (!answeredBefore) {
+    DWORD_PTR result = 0;
+    answers_ = SendMessageTimeoutW(receiver_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kQuickAnswerMs, &result) != 0;
+  }
   if (receiverThread_ != 0 && receiverThread_ != ownThread_) {
     attached_ = AttachThreadInput(ownThread_, receiverThread_, TRUE) != 0;
   }

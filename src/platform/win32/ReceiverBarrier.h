@@ -13,13 +13,17 @@ namespace relaypad::platform::win32 {
 
 class ReceiverBarrier {
  public:
-  explicit ReceiverBarrier(HWND receiver);
+  // `answeredBefore` false: the receiver did not answer the previous barrier. It is then waited for only when it
+  // answers a quick round trip, so that a hung program costs one wait per delivery, not one per call.
+  ReceiverBarrier(HWND receiver, bool answeredBefore);
   ~ReceiverBarrier();
   ReceiverBarrier(const ReceiverBarrier&) = delete;
   ReceiverBarrier& operator=(const ReceiverBarrier&) = delete;
 
   // Returns once the receiver has processed the keys sent so far, or it stopped answering.
   void Wait();
+  // False once the receiver has stopped answering: Wait() then returns at once.
+  bool Answers() const { return answers_; }
 
  private:
   HWND receiver_;

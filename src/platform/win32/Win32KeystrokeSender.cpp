@@ -48,16 +48,20 @@ SendResult Win32KeystrokeSender::SendKeys(WindowHandle receiver, std::string_vie
   const HWND hwnd = ToHwnd(receiver);
   const HKL layout = GetKeyboardLayout(GetWindowThreadProcessId(hwnd, nullptr));
   HeldModifiersReleased held;
-  ReceiverBarrier barrier(hwnd);
+  ReceiverBarrier barrier(hwnd, receiver != silentReceiver_);
+  auto remember = [&](SendResult result) {
+    silentReceiver_ = barrier.Answers() ? 0 : receiver;
+    return result;
+  };
   for (std::size_t first = 0; first < strokes->size(); first += kStrokesPerBatch) {
-    if (first > 0 && !receiverActive()) return SendResult::ReceiverLost;
+    if (first > 0 && !receiverActive()) return remember(SendResult::ReceiverLost);
     std::vector<INPUT> inputs;
     const std::size_t end = std::min(strokes->size(), first + kStrokesPerBatch);
     for (std::size_t i = first; i < end; ++i) AppendStrokeInputs(inputs, (*strokes)[i], layout);
     Send(inputs);
     barrier.Wait();
   }
-  return SendResult::Delivered;
+  return remember(SendResult::Delivered);
 }
 
 }  // namespace relaypad::platform::win32

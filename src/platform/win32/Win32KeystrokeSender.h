@@ -15,6 +15,8 @@ class Win32KeystrokeSender final : public KeystrokeSender {
 
  private:
   WindowSystem& windows_;
+  // The receiver that stopped answering during the previous call; 0 when it answered.
+  WindowHandle silentReceiver_ = 0;
 };
 
 }  // namespace relaypad::platform::win32

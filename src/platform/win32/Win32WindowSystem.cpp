@@ -18,6 +18,7 @@ constexpr int kTitleBufferUnits = 512;
 // How long an activation may take to show; Wine carries it out asynchronously through the X server.
 constexpr auto kActivationTimeout = 500ms;
 constexpr auto kActivationPoll = 5ms;
+constexpr UINT kRaise = SWP_NOMOVE | SWP_NOSIZE | SWP_ASYNCWINDOWPOS;
 
 BOOL CALLBACK CollectWindow(HWND window, LPARAM windows) {
   reinterpret_cast<std::vector<WindowHandle>*>(windows)->push_back(ToHandle(window));
@@ -91,9 +92,10 @@ std::string Win32WindowSystem::GetWindowText(WindowHandle window) {
 bool Win32WindowSystem::RaiseAndActivate(WindowHandle window) {
   const HWND hwnd = ToHwnd(window);
   if (!IsWindow(window)) return false;
-  if (::IsIconic(hwnd)) ::ShowWindow(hwnd, SW_RESTORE);
-  ::SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  auto active = [hwnd] { return ::GetForegroundWindow() == hwnd; };
+  // Asked of the window's own thread without waiting for it: a program that hangs must not hang RelayPad.
+  if (::IsIconic(hwnd)) ::ShowWindowAsync(hwnd, SW_RESTORE);
+  ::SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, kRaise);
+  auto active = [hwnd] { return ::GetForegroundWindow() == hwnd && !::IsIconic(hwnd); };
   // Under Wine the window manager carries the activation out, and now and then drops a request: it is asked
   // once more halfway.
   bool activated = false;
@@ -102,7 +104,7 @@ bool Win32WindowSystem::RaiseAndActivate(WindowHandle window) {
     activated = WaitHandlingSentMessages(active, kActivationTimeout / 2, kActivationPoll);
   }
   // Raised again once active: the activation may have left the window below the one active before.
-  if (activated) ::SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (activated) ::SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, kRaise | SWP_NOACTIVATE);
   return activated;
 }
 

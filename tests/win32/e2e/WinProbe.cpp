@@ -23,12 +23,25 @@
 //   settings-write TEXT        RelayPad's settings file, UTF-8; settings-read, settings-delete
 //   close HWND                 asks the window to close
 //   kill HWND                  ends the window's process
+//   classes HWND               the classes of the window's descendants, in the windows' own listing
+//   child-text HWND CLASS      the text of the window's first descendant of that class (a rich edit box)
+//   set-child-text HWND CLASS T  puts the text there, as a program would
+//   console-text EXE           the screen of the console of the (first) process of that file name, one line a
+//                              row without trailing blanks, empty rows at the end left out
 //
-// WHICH is "multiline" (the first multi-line edit box), "comboN" (the field of the N-th combo box, from 0) or
-// "first" (the first edit box of any kind).
+//   hang HWND MS               a receiver window (below) stops handling messages for that long
+//   close-at HWND N            a receiver window closes itself once its first edit box holds N characters
+//
+// WHICH is "multiline" (the first multi-line edit box), "comboN" (the field of the N-th combo box, from 0),
+// "first" (the first edit box of any kind) or "editN" (the N-th edit box of any kind, from 0).
+//
+// Started as "relaypad_win_probe window TITLE", it is instead a receiver: a program of its own with a window of
+// that title holding a single-line edit box and a password box, as a login form has.
 #include <windows.h>
 // After windows.h, which it builds on.
+#include <shellapi.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cctype>
@@ -96,6 +109,10 @@ std::vector<std::string> Fields(const std::string& line) {
   return fields;
 }
 
+// What the probe asks of a receiver window.
+constexpr UINT kHangMessage = WM_APP + 1;     // wParam: milliseconds
+constexpr UINT kCloseAtMessage = WM_APP + 2;  // wParam: characters
+
 struct Failure {
   std::string message;
 };
@@ -155,6 +172,59 @@ std::vector<HWND> Descendants(HWND window) {
   return found;
 }
 
+HWND Descendant(HWND window, const std::string& windowClass) {
+  for (HWND child : Descendants(window)) {
+    if (_wcsicmp(ClassOf(child).c_str(), Wide(windowClass).c_str()) == 0) return child;
+  }
+  throw Failure{"no descendant of that class"};
+}
+
+DWORD ProcessNamed(const std::string& name) {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  DWORD found = 0;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more && found == 0;
+       more = Process32NextW(snapshot, &entry)) {
+    if (_wcsicmp(entry.szExeFile, Wide(name).c_str()) == 0) found = entry.th32ProcessID;
+  }
+  CloseHandle(snapshot);
+  if (found == 0) throw Failure{"no such process"};
+  return found;
+}
+
+std::string ConsoleText(DWORD process) {
+  // Joining a console makes its handles the standard ones: the pipes to the harness are put back afterwards.
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  FreeConsole();
+  if (!AttachConsole(process)) {
+    SetStdHandle(STD_INPUT_HANDLE, in);
+    SetStdHandle(STD_OUTPUT_HANDLE, out);
+    throw Failure{"console not joined"};
+  }
+  const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  std::string text;
+  if (screen != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(screen, &info)) {
+    std::wstring row(static_cast<std::size_t>(info.dwSize.X), L' ');
+    for (SHORT y = 0; y < info.dwSize.Y; ++y) {
+      DWORD read = 0;
+      ReadConsoleOutputCharacterW(screen, row.data(), static_cast<DWORD>(row.size()), COORD{0, y}, &read);
+      std::wstring line = row.substr(0, read);
+      line.erase(line.find_last_not_of(L' ') + 1);
+      text += Utf8(line) + "\n";
+    }
+  }
+  if (screen != INVALID_HANDLE_VALUE) CloseHandle(screen);
+  FreeConsole();
+  SetStdHandle(STD_INPUT_HANDLE, in);
+  SetStdHandle(STD_OUTPUT_HANDLE, out);
+  text.erase(text.find_last_not_of('\n') + 1);
+  return text;
+}
+
 HWND ComboBox(HWND window, int wanted) {
   int combos = 0;
   for (HWND child : Descendants(window)) {
@@ -171,10 +241,13 @@ HWND EditBox(HWND window, const std::string& which) {
     }
     throw Failure{"no field in the combo box"};
   }
+  const int wantedIndex = which.rfind("edit", 0) == 0 ? std::stoi(which.substr(4)) : -1;
+  int index = 0;
   for (HWND child : Descendants(window)) {
     if (_wcsicmp(ClassOf(child).c_str(), L"Edit") == 0) {
       const bool multiLine = (GetWindowLongPtrW(child, GWL_STYLE) & ES_MULTILINE) != 0;
-      if (which == "first" || (which == "multiline" && multiLine)) return child;
+      if (which == "first" || (which == "multiline" && multiLine) || index == wantedIndex) return child;
+      ++index;
     }
   }
   throw Failure{"no such edit box"};
@@ -423,6 +496,26 @@ std::string Answer(const std::vector<std::string>& command) {
     CloseHandle(handle);
     return "";
   }
+  if (verb == "classes") {
+    std::string classes;
+    for (HWND child : Descendants(Window(arg(1)))) classes += (classes.empty() ? "" : "\t") + Utf8(ClassOf(child));
+    return classes;
+  }
+  if (verb == "child-text") return Escape(Utf8(TextOf(Descendant(Window(arg(1)), arg(2)))));
+  if (verb == "set-child-text") {
+    SendMessageW(Descendant(Window(arg(1)), arg(2)), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(Wide(arg(3)).c_str()));
+    return "";
+  }
+  if (verb == "hang") {
+    PostMessageW(Window(arg(1)), kHangMessage, static_cast<WPARAM>(std::stoul(arg(2))), 0);
+    return "";
+  }
+  if (verb == "close-at") {
+    PostMessageW(Window(arg(1)), kCloseAtMessage, static_cast<WPARAM>(std::stoul(arg(2))), 0);
+    return "";
+  }
+  if (verb == "console-text") return Escape(ConsoleText(ProcessNamed(arg(1))));
   throw Failure{"unknown command " + verb};
 }
 
@@ -434,7 +527,78 @@ void Write(const std::string& line) {
 
 }  // namespace
 
+// The receiver window's state: the edit box it watches and when it closes itself.
+struct Receiver {
+  HWND field = nullptr;
+  HWND focused = nullptr;  // the field that had the focus when the window lost the activation
+  std::size_t closeAt = 0;
+};
+
+LRESULT CALLBACK ReceiverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* receiver = reinterpret_cast<Receiver*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  switch (message) {
+    case kHangMessage:
+      Sleep(static_cast<DWORD>(wParam));
+      return 0;
+    case kCloseAtMessage:
+      receiver->closeAt = wParam;
+      return 0;
+    case WM_COMMAND:
+      if (HIWORD(wParam) == EN_CHANGE && receiver != nullptr && receiver->closeAt > 0 &&
+          reinterpret_cast<HWND>(lParam) == receiver->field &&
+          static_cast<std::size_t>(GetWindowTextLengthW(receiver->field)) >= receiver->closeAt) {
+        DestroyWindow(window);
+      }
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE && receiver != nullptr) receiver->focused = GetFocus();
+      return 0;
+    case WM_SETFOCUS:
+      // Activated, the window hands the focus on to the field that had it, as a dialog does.
+      if (receiver != nullptr) SetFocus(IsChild(window, receiver->focused) ? receiver->focused : receiver->field);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+int RunReceiver(const wchar_t* title) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = ReceiverProc;
+  windowClass.hInstance = instance;
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = L"RelayPadTestReceiver";
+  RegisterClassW(&windowClass);
+  const HWND window = CreateWindowExW(0, windowClass.lpszClassName, title, WS_OVERLAPPEDWINDOW, 520, 120, 480, 200,
+                                      nullptr, nullptr, instance, nullptr);
+  Receiver receiver;
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&receiver));
+  const DWORD fieldStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+  receiver.field =
+      CreateWindowExW(0, L"Edit", L"", fieldStyle, 10, 10, 440, 24, window, nullptr, instance, nullptr);
+  CreateWindowExW(0, L"Edit", L"", fieldStyle | ES_PASSWORD, 10, 50, 440, 24, window, nullptr, instance, nullptr);
+  ShowWindow(window, SW_SHOW);
+  SetFocus(receiver.field);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    // Tab moves between the two fields, as in a dialog.
+    if (!IsDialogMessageW(window, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  return 0;
+}
+
 int main() {
+  int count = 0;
+  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (count == 3 && std::wstring(arguments[1]) == L"window") return RunReceiver(arguments[2]);
+  LocalFree(arguments);
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   std::string pending;
   char chunk[4096];
