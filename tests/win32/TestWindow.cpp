@@ -3,6 +3,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "platform/win32/ClipboardData.h"
 #include "platform/win32/SentMessages.h"
 
 namespace relaypad::platform::win32 {
@@ -12,6 +13,7 @@ constexpr wchar_t kClass[] = L"RelayPadTestWindow";
 constexpr wchar_t kClosesOnChange[] = L"RelayPadTestClosesOnChange";
 constexpr wchar_t kObject[] = L"RelayPadTestWindowObject";
 constexpr UINT kHang = WM_APP + 1;
+constexpr UINT kCopyDelayedAndHang = WM_APP + 2;
 // Longer than one wait of the keystroke sender for a receiver, shorter than two.
 constexpr DWORD kLongestHangMs = 8000;
 
@@ -35,6 +37,16 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         PostMessageW(window, WM_CLOSE, 0, 0);
       }
       return 0;
+    case WM_RENDERFORMAT:
+      if (wParam == CF_UNICODETEXT) SetClipboardData(CF_UNICODETEXT, GlobalText(std::wstring_view(L"rendered")));
+      return 0;
+    case kCopyDelayedAndHang:
+      if (OpenClipboard(window)) {
+        EmptyClipboard();
+        SetClipboardData(CF_UNICODETEXT, nullptr);
+        CloseClipboard();
+      }
+      [[fallthrough]];
     case kHang: {
       auto* self = static_cast<TestWindow*>(GetPropW(window, kObject));
       self->hanging_ = true;
@@ -121,9 +133,13 @@ void TestWindow::Close() {
   thread_.join();
 }
 
-void TestWindow::Hang() {
+void TestWindow::Hang() { HangAfter(kHang); }
+
+void TestWindow::CopyDelayedAndHang() { HangAfter(kCopyDelayedAndHang); }
+
+void TestWindow::HangAfter(UINT request) {
   ResetEvent(released_);
-  PostMessageW(window_, kHang, 0, 0);
+  PostMessageW(window_, request, 0, 0);
   if (!Eventually([this] { return hanging_.load(); })) throw std::runtime_error("test window not hanging");
 }
 

@@ -30,11 +30,14 @@ class TestWindow {
   void Close();
   // Its thread stops handling messages, as a program that hangs, until Release() or some seconds have passed.
   void Hang();
+  // Puts a text on the clipboard that it renders only when fetched (L"rendered"), then hangs as Hang() does.
+  void CopyDelayedAndHang();
   void Release();
   bool Hanging() const { return hanging_; }
 
  private:
   void Run(const std::wstring& title, Closes closes);
+  void HangAfter(UINT request);
   friend LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
 
   HWND window_ = nullptr;

@@ -201,6 +201,18 @@ TEST_F(Win32ClipboardTest, AFetchByAnotherProgramIsNotTheReceivers) {
   watcher.join();
 }
 
+TEST_F(Win32ClipboardTest, AHungProgramsTextToBeRenderedIsNeitherWaitedForNorLost) {
+  other_.PutText(L"before");
+  ASSERT_EQ(clipboard_.Read().text, "before");
+  TestWindow owner(L"owner");
+  owner.CopyDelayedAndHang();
+  EXPECT_EQ(clipboard_.Read().text, "before") << "no news while the owner cannot render its text";
+  EXPECT_THROW(clipboard_.Save(), PlatformError);
+  EXPECT_TRUE(owner.Hanging()) << "the clipboard waited for the hung owner";
+  owner.Release();
+  EXPECT_TRUE(Eventually([&] { return clipboard_.Read().text == "rendered"; })) << "read once it answers";
+}
+
 TEST_F(Win32ClipboardTest, TheOfferStaysWholeWhenRelayPadGoes) {
   {
     Win32Clipboard leaving;

@@ -19,6 +19,7 @@ constexpr std::size_t kMaxTextBytes = 64u << 20;
 constexpr auto kPasteQuietPeriod = 60ms;
 constexpr auto kPasteFetchBound = 1500ms;
 constexpr auto kPastePoll = 5ms;
+constexpr UINT kOwnerAnswerMs = 100;
 
 // Formats whose handle is not a memory block (bitmaps, palettes, metafiles, private handles) are not kept;
 // Windows makes a bitmap again from the device-independent one that is.
@@ -49,6 +50,17 @@ void PutOrThrow(UINT format, HGLOBAL data) {
 
 void PutDword(UINT format, DWORD value) {
   PutOrThrow(format, GlobalCopy({reinterpret_cast<const char*>(&value), sizeof value}));
+}
+
+// A program renders content it put off inside a message to it, which a fetch waits for: a program that hangs
+// would hold RelayPad for as long as it hangs. So its content is fetched only while it answers.
+bool OwnerAnswers(HWND own) {
+  const HWND owner = GetClipboardOwner();
+  if (owner == nullptr || GetWindowThreadProcessId(owner, nullptr) == GetWindowThreadProcessId(own, nullptr)) {
+    return true;
+  }
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(owner, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kOwnerAnswerMs, &result) != 0;
 }
 
 TaskHandle TaskOfClipboardOpener() {
@@ -132,7 +144,8 @@ ClipboardText Win32Clipboard::Read() {
   // The temporary paste text is never news: what was there before is reported meanwhile.
   if (offer_) return reported_;
   const DWORD sequence = GetClipboardSequenceNumber();
-  if (reportedSequence_ != sequence || sequence == 0) {
+  // While the owner does not answer there is no news: its content is taken up once it answers again.
+  if ((reportedSequence_ != sequence || sequence == 0) && OwnerAnswers(window_)) {
     ClipboardText now;
     bool tooLarge = false;
     {
@@ -180,6 +193,7 @@ void Win32Clipboard::SetText(std::string_view text) {
 }
 
 std::unique_ptr<ClipboardSnapshot> Win32Clipboard::Save() {
+  if (!OwnerAnswers(window_)) throw PlatformError("clipboard: its owner does not answer");
   auto snapshot = std::make_unique<Snapshot>();
   ClipboardAccess open(window_);
   for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {

@@ -29,7 +29,10 @@
 //   console-text EXE           the screen of the console of the (first) process of that file name, one line a
 //                              row without trailing blanks, empty rows at the end left out
 //
+//   keys-down                  the virtual-key codes that are down now, in hexadecimal
 //   hang HWND MS               a receiver window (below) stops handling messages for that long
+//   copy-and-hang HWND MS      a receiver window puts a text on the clipboard to be rendered when fetched, and
+//                              then stops handling messages for that long
 //   close-at HWND N            a receiver window closes itself once its first edit box holds N characters
 //
 // WHICH is "multiline" (the first multi-line edit box), "comboN" (the field of the N-th combo box, from 0),
@@ -47,6 +50,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -110,8 +114,10 @@ std::vector<std::string> Fields(const std::string& line) {
 }
 
 // What the probe asks of a receiver window.
-constexpr UINT kHangMessage = WM_APP + 1;     // wParam: milliseconds
-constexpr UINT kCloseAtMessage = WM_APP + 2;  // wParam: characters
+constexpr UINT kHangMessage = WM_APP + 1;         // wParam: milliseconds
+constexpr UINT kCloseAtMessage = WM_APP + 2;      // wParam: characters
+constexpr UINT kCopyAndHangMessage = WM_APP + 3;  // wParam: milliseconds
+constexpr wchar_t kRenderedText[] = L"rendered when fetched";
 
 struct Failure {
   std::string message;
@@ -262,9 +268,9 @@ std::string RectOf(HWND window) {
 
 WORD KeyNamed(const std::string& name) {
   static const std::pair<const char*, WORD> keys[] = {
-      {"return", VK_RETURN}, {"escape", VK_ESCAPE}, {"tab", VK_TAB},       {"insert", VK_INSERT},
-      {"down", VK_DOWN},     {"up", VK_UP},         {"delete", VK_DELETE}, {"f4", VK_F4},
-      {"shift", VK_SHIFT},   {"ctrl", VK_CONTROL},  {"alt", VK_MENU},
+      {"return", VK_RETURN}, {"escape", VK_ESCAPE}, {"tab", VK_TAB}, {"insert", VK_INSERT}, {"down", VK_DOWN},
+      {"up", VK_UP},         {"delete", VK_DELETE}, {"f4", VK_F4},   {"shift", VK_SHIFT},   {"ctrl", VK_CONTROL},
+      {"alt", VK_MENU},      {"home", VK_HOME},     {"end", VK_END}, {"left", VK_LEFT},     {"right", VK_RIGHT},
   };
   for (const auto& [key, code] : keys) {
     if (name == key) return code;
@@ -281,7 +287,8 @@ INPUT Key(WORD code, bool up) {
   input.ki.wVk = code;
   input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(code, MAPVK_VK_TO_VSC));
   input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  if (code == VK_INSERT || code == VK_DELETE || code == VK_DOWN || code == VK_UP) {
+  if (code == VK_INSERT || code == VK_DELETE || code == VK_DOWN || code == VK_UP || code == VK_HOME ||
+      code == VK_END || code == VK_LEFT || code == VK_RIGHT) {
     input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
   }
   return input;
@@ -507,8 +514,23 @@ std::string Answer(const std::vector<std::string>& command) {
                  reinterpret_cast<LPARAM>(Wide(arg(3)).c_str()));
     return "";
   }
+  if (verb == "keys-down") {
+    std::string down;
+    for (int key = 1; key < 256; ++key) {
+      if ((GetAsyncKeyState(key) & 0x8000) != 0) {
+        char code[8];
+        std::snprintf(code, sizeof code, "%02X", key);
+        down += (down.empty() ? "" : "\t") + std::string(code);
+      }
+    }
+    return down;
+  }
   if (verb == "hang") {
     PostMessageW(Window(arg(1)), kHangMessage, static_cast<WPARAM>(std::stoul(arg(2))), 0);
+    return "";
+  }
+  if (verb == "copy-and-hang") {
+    PostMessageW(Window(arg(1)), kCopyAndHangMessage, static_cast<WPARAM>(std::stoul(arg(2))), 0);
     return "";
   }
   if (verb == "close-at") {
@@ -543,6 +565,22 @@ LRESULT CALLBACK ReceiverProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case kCloseAtMessage:
       receiver->closeAt = wParam;
       return 0;
+    case kCopyAndHangMessage:
+      if (OpenClipboard(window)) {
+        EmptyClipboard();
+        SetClipboardData(CF_UNICODETEXT, nullptr);
+        CloseClipboard();
+      }
+      Sleep(static_cast<DWORD>(wParam));
+      return 0;
+    case WM_RENDERFORMAT: {
+      const std::size_t bytes = sizeof kRenderedText;
+      HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+      std::memcpy(GlobalLock(block), kRenderedText, bytes);
+      GlobalUnlock(block);
+      SetClipboardData(CF_UNICODETEXT, block);
+      return 0;
+    }
     case WM_COMMAND:
       if (HIWORD(wParam) == EN_CHANGE && receiver != nullptr && receiver->closeAt > 0 &&
           reinterpret_cast<HWND>(lParam) == receiver->field &&

@@ -1,5 +1,5 @@
 """Deliveries into a program of another kind than notepad: a login form's single-line field and password box
-(the probe's receiver window), and the same program while it hangs."""
+(the probe's receiver window), and the same program while it hangs, during a delivery or after a copy."""
 
 import harness
 from test_keystrokes import TEXTS
@@ -54,6 +54,13 @@ class HungReceiverTest(OtherReceiverTestCase):
             harness.wait_until(lambda: not self.probe("find", "#32770", ""), "the message box closed")
         self.assertEqual(self.edit_text(), text, "a copy keeps the edit text")
         self.assertEqual(self.notepad_text(), "", "nothing went to another window")
+
+    def test_a_hung_programs_copy_leaves_relaypad_working(self):
+        # Its text is to be rendered when fetched, which it cannot do while it hangs.
+        self.probe("copy-and-hang", self.receiver, 60000)
+        self.relaypad_keys("=still typed")
+        harness.wait_until(lambda: self.edit_text() == "still typed", "RelayPad taking keys")
+        self.assertEqual(self.probe("combo-items", self.relaypad, 2), [], "no copy seen yet")
 
 
 if __name__ == "__main__":
