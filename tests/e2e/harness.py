@@ -34,6 +34,9 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "common"))
+from polling import TIMEOUT_SECONDS, holds_for, wait_until  # noqa: E402,F401
+
 TWIPS_PER_PIXEL = 15
 DESIGN_OUTER_TWIPS = (1020, 1524, 4764, 4572)
 SCREEN_SIZE = (1280, 1024)
@@ -44,8 +47,6 @@ FLAG_KEYS = OPTION_KEYS[:9]
 MAINPOS_FORM = re.compile(r"(?: \d+|-\d+)(?: (?: \d+|-\d+)){3}")
 
 MIN_FIELD_HEIGHT = 8
-POLL_SECONDS = 0.02
-TIMEOUT_SECONDS = 20.0
 
 relaypad_binary = None
 failure_dir = None
@@ -59,28 +60,6 @@ def twips_to_pixels(twips):
 
 def outer_pixels(twips_geometry):
     return tuple(twips_to_pixels(value) for value in twips_geometry)
-
-
-def wait_until(predicate, what, timeout=TIMEOUT_SECONDS):
-    """Polls predicate until it returns a true value, which is returned."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            raise AssertionError(f"timed out after {timeout:g} s waiting for {what}")
-        time.sleep(POLL_SECONDS)
-
-
-def holds_for(predicate, seconds):
-    """Whether predicate stays true at every poll for the whole span: the only way to show that nothing happens."""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if not predicate():
-            return False
-        time.sleep(POLL_SECONDS)
-    return bool(predicate())
 
 
 def poll_for(expected, read, measure=lambda value: value, timeout=5):
