@@ -213,6 +213,37 @@ TEST_F(Win32ClipboardTest, AHungProgramsTextToBeRenderedIsNeitherWaitedForNorLos
   EXPECT_TRUE(Eventually([&] { return clipboard_.Read().text == "rendered"; })) << "read once it answers";
 }
 
+TEST_F(Win32ClipboardTest, AClipboardKeptOpenByAnotherProgramFails) {
+  other_.PutText(L"before");
+  std::atomic<bool> opened = false;
+  std::atomic<bool> done = false;
+  std::thread holder([&] {
+    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    while (!OpenClipboard(window)) Sleep(1);
+    opened = true;
+    while (!done) Sleep(1);
+    CloseClipboard();
+    DestroyWindow(window);
+  });
+  while (!opened) Sleep(1);
+  EXPECT_THROW(clipboard_.SetText("refused"), PlatformError);
+  EXPECT_THROW(clipboard_.Save(), PlatformError);
+  EXPECT_THROW(clipboard_.OfferPasteText("refused"), PlatformError);
+  done = true;
+  holder.join();
+  EXPECT_EQ(other_.Text(), L"before");
+}
+
+TEST_F(Win32ClipboardTest, ATextBeyondTheLimitIsTooLargeUntilItChanges) {
+  other_.PutText(std::wstring((64u << 20) + 1, L'x'));
+  EXPECT_THROW(clipboard_.Read(), TextTooLarge);
+  EXPECT_THROW(clipboard_.Read(), TextTooLarge) << "the same content stays too large";
+  other_.PutText(L"small again");
+  EXPECT_EQ(clipboard_.Read().text, "small again");
+  EXPECT_THROW(clipboard_.SetText(std::string((64u << 20) + 1, 'x')), TextTooLarge);
+  EXPECT_EQ(other_.Text(), L"small again");
+}
+
 TEST_F(Win32ClipboardTest, TheOfferStaysWholeWhenRelayPadGoes) {
   {
     Win32Clipboard leaving;

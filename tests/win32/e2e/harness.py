@@ -19,11 +19,11 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 import unittest
 
-POLL_SECONDS = 0.05
-TIMEOUT_SECONDS = 20.0
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "common"))
+from polling import TIMEOUT_SECONDS, holds_for, wait_until  # noqa: E402,F401
+
 STOPPED_TITLE = "RelayPad - [停止中]"
 RUNNING_TITLE = "RelayPad - [動作中]"
 OPTION_DEFAULTS = {"Top": "No", "TransWnd": "No", "ClrText": "No", "AutoActive": "No", "AutoDeactive": "No",
@@ -33,28 +33,6 @@ OPTION_DEFAULTS = {"Top": "No", "TransWnd": "No", "ClrText": "No", "AutoActive":
 relaypad_exe = None
 probe_exe = None
 failure_dir = None
-
-
-def wait_until(predicate, what, timeout=TIMEOUT_SECONDS):
-    """Polls predicate until it returns a true value, which is returned."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            raise AssertionError(f"timed out after {timeout:g} s waiting for {what}")
-        time.sleep(POLL_SECONDS)
-
-
-def holds_for(predicate, seconds):
-    """Whether predicate stays true at every poll for the whole span: the only way to show that nothing happens."""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if not predicate():
-            return False
-        time.sleep(POLL_SECONDS)
-    return bool(predicate())
 
 
 def _escape(field):
