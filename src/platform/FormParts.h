@@ -1,11 +1,29 @@
-// A form's controls and menu items looked up by name, as the backends that build real windows keep them.
+// What every forms backend knows of a form's parts alike: which controls take the focus, and the lookup of
+// controls and menu items by name.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "platform/Platform.h"
+
 namespace relaypad::platform {
+
+// The kinds of control the user can put the focus into (labels, strips, lines, shapes and icons never take it).
+constexpr bool KindTakesFocus(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::EditBox:
+    case ControlKind::MultiLineEditBox:
+    case ControlKind::ComboBox:
+    case ControlKind::CheckBox:
+    case ControlKind::Button:
+    case ControlKind::SpinScrollBar:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // `controls`: owning pointers in design order. Throws std::out_of_range when the form has no such control.
 template <typename Controls>

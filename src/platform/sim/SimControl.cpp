@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/Cp932.h"
+#include "platform/FormParts.h"
 #include "platform/LineBreaks.h"
 #include "platform/Twips.h"
 #include "platform/Utf8.h"
@@ -24,20 +25,6 @@ std::size_t ByteOffset(std::string_view text, int index) {
 }
 
 int CodePoints(std::string_view text) { return static_cast<int>(CharCount(text)); }
-
-bool TakesFocus(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::EditBox:
-    case ControlKind::MultiLineEditBox:
-    case ControlKind::ComboBox:
-    case ControlKind::CheckBox:
-    case ControlKind::Button:
-    case ControlKind::SpinScrollBar:
-      return true;
-    default:
-      return false;
-  }
-}
 
 }  // namespace
 
@@ -206,7 +193,7 @@ void SimControl::SetEnabled(bool enabled) {
 }
 
 bool SimControl::CanTakeFocus() const {
-  return form_.CanFocusControls() && TakesFocus(Kind()) && IsVisible() && IsEnabled();
+  return form_.CanFocusControls() && KindTakesFocus(Kind()) && IsVisible() && IsEnabled();
 }
 
 void SimControl::SetFocus() {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/Cp932.h"
+#include "platform/FormParts.h"
 #include "platform/Twips.h"
 #include "platform/win32/FormsRuntime.h"
 #include "platform/win32/ProgramIcon.h"
@@ -143,19 +144,7 @@ Win32Control::~Win32Control() {
   }
 }
 
-bool Win32Control::TakesFocus() const {
-  switch (kind_) {
-    case ControlKind::EditBox:
-    case ControlKind::MultiLineEditBox:
-    case ControlKind::ComboBox:
-    case ControlKind::CheckBox:
-    case ControlKind::Button:
-    case ControlKind::SpinScrollBar:
-      return true;
-    default:
-      return false;
-  }
-}
+bool Win32Control::TakesFocus() const { return KindTakesFocus(kind_); }
 
 wchar_t Win32Control::AccessKey() const {
   if (kind_ != ControlKind::Label) return 0;
