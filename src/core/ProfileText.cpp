@@ -123,7 +123,7 @@ bool ProfileText::Set(std::string_view section, std::string_view key, std::strin
   const auto range = FindSection(lines_, section);
   if (!range) {
     if (!lines_.empty() && !TrimBlanks(lines_.back()).empty()) lines_.emplace_back();
-    lines_.push_back("[" + std::string(section) + "]");
+    lines_.push_back(std::string("[").append(section).append("]"));
     lines_.push_back(KeyLine(key, value));
     return true;
   }
