@@ -62,7 +62,7 @@ def outer_pixels(twips_geometry):
     return tuple(twips_to_pixels(value) for value in twips_geometry)
 
 
-def poll_for(expected, read, measure=lambda value: value, timeout=5):
+def poll_for(expected, read, measure=lambda value: value, timeout=TIMEOUT_SECONDS):
     """Reads until measure(value) equals expected or the time is up; returns the last value read."""
     seen = []
 

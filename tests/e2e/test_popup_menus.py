@@ -121,6 +121,8 @@ class PopupMenuTest(harness.RelayPadTestCase):
         self.clear_edit_box()
         self.app.type_into_edit_box("replaced")
         self.choose(TRANSFER_HISTORY, "編集ﾃｷｽﾄにｺﾋﾟｰ")  # replaces the whole text
+        # Another text on the clipboard first, so that the check reads the copy it asks for, not the one before.
+        self.copy_while_stopped(self.app, b"between")
         self.assertEditText("from the history")
 
         self.copy_while_stopped(self.app, b"XY")  # the clipboard history's newest entry
