@@ -46,6 +46,17 @@ TEST_F(ProfileFileTest, ValuesAreCutAt255BytesOnWholeCharacters) {
   EXPECT_EQ(file.GetString("S", "kana", "").size(), 128u + 3 + 126);
 }
 
+TEST_F(ProfileFileTest, AFolderWithAJapaneseNameIsFound) {
+  // A user's folder name in Japanese, handed on in UTF-8 as the window systems give it.
+  const std::string folder = "ユーザー";
+  const fs::path ini = folder_.Path() / fs::path(std::u8string(folder.begin(), folder.end())) / "RELAYPAD.INI";
+  ASSERT_TRUE(ProfileFile(ini).WriteString("Option", "Top", "Yes"));
+  EXPECT_EQ(ProfileFile(ini).GetString("Option", "Top", "No"), "Yes");
+  EXPECT_EQ(ReadBytes(ini), "[Option]\nTop=Yes\n");
+  const std::u8string made = fs::directory_iterator(folder_.Path())->path().filename().u8string();
+  EXPECT_EQ(std::string(made.begin(), made.end()), folder) << "the folder is named as given";
+}
+
 TEST_F(ProfileFileTest, WriteCreatesFolderFileSectionAndKey) {
   const fs::path nested = folder_.Path() / "config" / "relaypad" / "RELAYPAD.INI";
   ProfileFile file(nested);
