@@ -12,21 +12,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
 
+#include "x11/ClipboardOwnerBase.h"
+
 namespace {
 
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
-void Say(const char* line) {
-  std::puts(line);
-  std::fflush(stdout);
-}
+using relaypad::test::Say;
 
 struct Transfer {
   Window requestor = None;
@@ -46,17 +44,12 @@ int main(int argc, char** argv) {
   const int breakAfter = argc == 4 ? std::atoi(argv[3]) : -1;
   if (argc == 4 && ((mode != "exit-after-chunks" && mode != "stall-after-chunks") || breakAfter < 1)) return 2;
 
-  Display* display = XOpenDisplay(nullptr);
+  const relaypad::test::OwnedClipboard owned = relaypad::test::TakeClipboard();
+  Display* display = owned.display;
   if (display == nullptr) return 1;
-  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-  const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
-  const Atom targets = XInternAtom(display, "TARGETS", False);
-  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  const Atom incr = XInternAtom(display, "INCR", False);
-
-  XSetSelectionOwner(display, clipboard, window, CurrentTime);
-  if (XGetSelectionOwner(display, clipboard) != window) return 1;
-  Say("owner");
+  const Atom targets = owned.targets;
+  const Atom utf8 = owned.utf8;
+  const Atom incr = owned.incr;
 
   Transfer transfer;
   for (;;) {
@@ -113,15 +106,7 @@ int main(int argc, char** argv) {
     } else {
       property = None;  // another target, or a second INCR transfer while one runs
     }
-    XEvent reply{};
-    reply.xselection.type = SelectionNotify;
-    reply.xselection.requestor = request.requestor;
-    reply.xselection.selection = request.selection;
-    reply.xselection.target = request.target;
-    reply.xselection.property = property;
-    reply.xselection.time = request.time;
-    XSendEvent(display, request.requestor, False, NoEventMask, &reply);
-    XFlush(display);
+    relaypad::test::Reply(display, request, property);
     if (served) Say("served");
   }
 }

@@ -12,19 +12,17 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "x11/ClipboardOwnerBase.h"
 
 namespace {
 
 constexpr long kAnnouncedBytes = 4 * 1024 * 1024;
 constexpr int kChunkBytes = 64 * 1024;
 
-void Say(const char* line) {
-  std::puts(line);
-  std::fflush(stdout);
-}
+using relaypad::test::Say;
 
 }  // namespace
 
@@ -34,18 +32,13 @@ int main(int argc, char** argv) {
   const std::string text = argc > 2 ? argv[2] : "";
   const bool incr = mode == "exit-mid-incr" || mode == "stall-mid-incr";
 
-  Display* display = XOpenDisplay(nullptr);
+  const relaypad::test::OwnedClipboard owned = relaypad::test::TakeClipboard();
+  Display* display = owned.display;
   if (display == nullptr) return 1;
-  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-  const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
-  const Atom targets = XInternAtom(display, "TARGETS", False);
-  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  const Atom targets = owned.targets;
+  const Atom utf8 = owned.utf8;
   const Atom hint = XInternAtom(display, "x-kde-passwordManagerHint", False);
-  const Atom incrType = XInternAtom(display, "INCR", False);
-
-  XSetSelectionOwner(display, clipboard, window, CurrentTime);
-  if (XGetSelectionOwner(display, clipboard) != window) return 1;
-  Say("owner");
+  const Atom incrType = owned.incr;
 
   Window incrRequestor = None;
   Atom incrProperty = None;
@@ -86,14 +79,6 @@ int main(int argc, char** argv) {
     } else {
       property = None;
     }
-    XEvent reply{};
-    reply.xselection.type = SelectionNotify;
-    reply.xselection.requestor = request.requestor;
-    reply.xselection.selection = request.selection;
-    reply.xselection.target = request.target;
-    reply.xselection.property = property;
-    reply.xselection.time = request.time;
-    XSendEvent(display, request.requestor, False, NoEventMask, &reply);
-    XFlush(display);
+    relaypad::test::Reply(display, request, property);
   }
 }
