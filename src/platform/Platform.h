@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace relaypad::platform {
@@ -196,6 +197,20 @@ struct ControlDesign {
   double fontPoints = 0;
   int maxBytes = 0;  // an edit box refuses input beyond this many bytes (Japanese code page); 0 for no limit
 };
+
+// A control of the kind at its place (twips), with everything else as a design starts it.
+inline ControlDesign ControlAt(std::string name, ControlKind kind, std::string caption, int left, int top,
+                               int width, int height) {
+  ControlDesign control;
+  control.name = std::move(name);
+  control.kind = kind;
+  control.caption = std::move(caption);
+  control.left = left;
+  control.top = top;
+  control.width = width;
+  control.height = height;
+  return control;
+}
 
 struct MenuDesign {
   std::string name;

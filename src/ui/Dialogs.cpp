@@ -8,46 +8,34 @@ constexpr int kButtonHeight = 372;
 
 }  // namespace
 
-platform::ControlDesign DesignControl(const char* name, platform::ControlKind kind, const char* caption, int left,
-                                      int top, int width, int height) {
-  platform::ControlDesign control;
-  control.name = name;
-  control.kind = kind;
-  control.caption = caption;
-  control.left = left;
-  control.top = top;
-  control.width = width;
-  control.height = height;
-  return control;
-}
-
 platform::ControlDesign OkButton(int left, int top) {
   platform::ControlDesign button =
-      DesignControl("BtOK", platform::ControlKind::Button, "OK", left, top, kButtonWidth, kButtonHeight);
+      platform::ControlAt("BtOK", platform::ControlKind::Button, "OK", left, top, kButtonWidth, kButtonHeight);
   button.defaultButton = true;
   return button;
 }
 
 platform::ControlDesign CancelButton(int left, int top) {
-  platform::ControlDesign button =
-      DesignControl("BtCancel", platform::ControlKind::Button, "ｷｬﾝｾﾙ", left, top, kButtonWidth, kButtonHeight);
+  platform::ControlDesign button = platform::ControlAt("BtCancel", platform::ControlKind::Button, "ｷｬﾝｾﾙ", left,
+                                                       top, kButtonWidth, kButtonHeight);
   button.cancelButton = true;
   return button;
 }
 
 platform::ControlDesign CheckBox(const char* name, const char* caption, int left, int top, int width, int height) {
-  return DesignControl(name, platform::ControlKind::CheckBox, caption, left, top, width, height);
+  return platform::ControlAt(name, platform::ControlKind::CheckBox, caption, left, top, width, height);
 }
 
 platform::ControlDesign Label(const char* name, const char* caption, int left, int top, int width, int height) {
   platform::ControlDesign label =
-      DesignControl(name, platform::ControlKind::Label, caption, left, top, width, height);
+      platform::ControlAt(name, platform::ControlKind::Label, caption, left, top, width, height);
   label.tabStop = false;
   return label;
 }
 
 platform::ControlDesign Separator(const char* name, int left, int top, int right) {
-  platform::ControlDesign line = DesignControl(name, platform::ControlKind::Line, "", left, top, right - left, 0);
+  platform::ControlDesign line =
+      platform::ControlAt(name, platform::ControlKind::Line, "", left, top, right - left, 0);
   line.tabStop = false;
   return line;
 }

@@ -5,9 +5,6 @@
 
 namespace relaypad::ui {
 
-// A control of a design, at its place in twips.
-platform::ControlDesign DesignControl(const char* name, platform::ControlKind kind, const char* caption, int left,
-                                      int top, int width, int height);
 platform::ControlDesign OkButton(int left, int top);
 platform::ControlDesign CancelButton(int left, int top);
 platform::ControlDesign CheckBox(const char* name, const char* caption, int left, int top, int width, int height);

@@ -14,19 +14,6 @@
 namespace relaypad::platform::win32 {
 namespace {
 
-ControlDesign Design(const char* name, ControlKind kind, const char* caption, int left, int top, int width,
-                     int height) {
-  ControlDesign control;
-  control.name = name;
-  control.kind = kind;
-  control.caption = caption;
-  control.left = left;
-  control.top = top;
-  control.width = width;
-  control.height = height;
-  return control;
-}
-
 FormDesign FrameDesign() {
   FormDesign design;
   design.name = "Frame";
@@ -36,9 +23,9 @@ FormDesign FrameDesign() {
   design.top = 1500;
   design.width = 6000;
   design.height = 6000;
-  ControlDesign strip = Design("PiStrip", ControlKind::Strip, "", 0, 0, 0, 600);
+  ControlDesign strip = ControlAt("PiStrip", ControlKind::Strip, "", 0, 0, 0, 600);
   strip.visible = false;
-  ControlDesign button = Design("BtStrip", ControlKind::Button, "B", 0, 0, 700, 300);
+  ControlDesign button = ControlAt("BtStrip", ControlKind::Button, "B", 0, 0, 700, 300);
   button.parent = "PiStrip";
   button.tabStop = false;
   design.controls = {strip, button};
@@ -49,15 +36,15 @@ FormDesign ChildDesign() {
   FormDesign design;
   design.name = "Child";
   design.kind = FormKind::MdiChild;
-  ControlDesign list = Design("CoList", ControlKind::ComboBox, "", 75, 300, 3000, 300);
-  ControlDesign sorted = Design("CoSorted", ControlKind::ComboBox, "", 75, 900, 3000, 300);
+  ControlDesign list = ControlAt("CoList", ControlKind::ComboBox, "", 75, 300, 3000, 300);
+  ControlDesign sorted = ControlAt("CoSorted", ControlKind::ComboBox, "", 75, 900, 3000, 300);
   sorted.sorted = true;
   design.controls = {
-      Design("StList", ControlKind::Label, "リスト(&L)", 75, 75, 3000, 210),
-      Design("StPlain", ControlKind::Label, "リスト(L)", 75, 3075, 3000, 210),
+      ControlAt("StList", ControlKind::Label, "リスト(&L)", 75, 75, 3000, 210),
+      ControlAt("StPlain", ControlKind::Label, "リスト(L)", 75, 3075, 3000, 210),
       list,
       sorted,
-      Design("TxEdit", ControlKind::MultiLineEditBox, "", 75, 1500, 3000, 1500),
+      ControlAt("TxEdit", ControlKind::MultiLineEditBox, "", 75, 1500, 3000, 1500),
   };
   design.menus = {
       {"MnFile",
@@ -75,23 +62,23 @@ FormDesign DialogDesign() {
   design.caption = "ダイアログ";
   design.width = 4000;
   design.height = 1500;  // too low for its controls under today's title bars
-  ControlDesign limited = Design("EdLimited", ControlKind::EditBox, "", 120, 120, 2000, 330);
+  ControlDesign limited = ControlAt("EdLimited", ControlKind::EditBox, "", 120, 120, 2000, 330);
   limited.maxBytes = 6;
-  ControlDesign ok = Design("BtOK", ControlKind::Button, "OK", 2500, 120, 1000, 370);
+  ControlDesign ok = ControlAt("BtOK", ControlKind::Button, "OK", 2500, 120, 1000, 370);
   ok.defaultButton = true;
-  ControlDesign cancel = Design("BtCancel", ControlKind::Button, "ｷｬﾝｾﾙ", 2500, 600, 1000, 370);
+  ControlDesign cancel = ControlAt("BtCancel", ControlKind::Button, "ｷｬﾝｾﾙ", 2500, 600, 1000, 370);
   cancel.cancelButton = true;
-  ControlDesign spin = Design("VsSpin", ControlKind::SpinScrollBar, "", 2200, 120, 250, 330);
+  ControlDesign spin = ControlAt("VsSpin", ControlKind::SpinScrollBar, "", 2200, 120, 250, 330);
   spin.tabStop = false;
   design.controls = {
-      Design("StLimited", ControlKind::Label, "制限(&L)", 120, 0, 2000, 120),
+      ControlAt("StLimited", ControlKind::Label, "制限(&L)", 120, 0, 2000, 120),
       limited,
       ok,
       cancel,
       spin,
-      Design("ChCheck", ControlKind::CheckBox, "チェック(&C)", 120, 600, 2000, 300),
-      Design("ShBox", ControlKind::Shape, "", 60, 1000, 3800, 400),
-      Design("StOnBox", ControlKind::Label, "枠", 600, 1100, 2000, 400),  // over the shape's lower edge
+      ControlAt("ChCheck", ControlKind::CheckBox, "チェック(&C)", 120, 600, 2000, 300),
+      ControlAt("ShBox", ControlKind::Shape, "", 60, 1000, 3800, 400),
+      ControlAt("StOnBox", ControlKind::Label, "枠", 600, 1100, 2000, 400),  // over the shape's lower edge
   };
   return design;
 }

@@ -15,12 +15,12 @@ platform::FormDesign AboutDesign() {
   appName.align = platform::Align::Centre;
   platform::ControlDesign version = Label("StVersion", "Version 1.30", 720, 600, 2772, 372);
   version.align = platform::Align::Centre;
-  platform::ControlDesign shape = DesignControl("Shape1", ControlKind::Shape, "", 120, 120, 3492, 852);
+  platform::ControlDesign shape = platform::ControlAt("Shape1", ControlKind::Shape, "", 120, 120, 3492, 852);
   shape.tabStop = false;
-  platform::ControlDesign icon = DesignControl("Image1", ControlKind::Icon, "", 240, 360, 384, 384);
+  platform::ControlDesign icon = platform::ControlAt("Image1", ControlKind::Icon, "", 240, 360, 384, 384);
   icon.tabStop = false;
   // Neither default nor cancel: Enter presses it only because it has the focus, and Esc does nothing.
-  platform::ControlDesign ok = DesignControl("BtOK", ControlKind::Button, "OK", 1080, 2040, 1572, 372);
+  platform::ControlDesign ok = platform::ControlAt("BtOK", ControlKind::Button, "OK", 1080, 2040, 1572, 372);
   design.controls = {
       shape,
       icon,

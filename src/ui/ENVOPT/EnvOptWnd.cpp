@@ -19,11 +19,11 @@ constexpr int kSendTextKeyBytes = 20;
 platform::FormDesign EnvOptDesign() {
   platform::FormDesign design = DialogDesign("EnvOptWnd", "環境オプション", 5028, 2712);
   auto edit = [](const char* name, int left, int top, int width, int height) {
-    return DesignControl(name, platform::ControlKind::EditBox, "", left, top, width, height);
+    return platform::ControlAt(name, platform::ControlKind::EditBox, "", left, top, width, height);
   };
   auto spin = [](const char* name, int left, int top, int width, int height) {
     platform::ControlDesign bar =
-        DesignControl(name, platform::ControlKind::SpinScrollBar, "", left, top, width, height);
+        platform::ControlAt(name, platform::ControlKind::SpinScrollBar, "", left, top, width, height);
     bar.tabStop = false;
     return bar;
   };
