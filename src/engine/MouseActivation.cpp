@@ -33,7 +33,8 @@ void MouseActivation::TrackMouseActivation() {
     }
   } else {
     if (options.AutoActive && active != frame) FocusEditBox(engine_);
-    if (rightButton) engine_.window.ShowFieldPopup(cursor);
+    // Read again: the press may have followed a move onto another field since the first reading.
+    if (rightButton) engine_.window.ShowFieldPopup(windows.GetCursorPos());
   }
 
   LastCursorPos = cursor;

@@ -186,6 +186,15 @@ TEST_F(MouseActivationTest, RightButtonOverRelayPadAsksForThePopupAtTheCursor) {
   EXPECT_EQ(mainWindow.popups.size(), 1u);
 }
 
+TEST_F(MouseActivationTest, RightButtonPressedAfterAMoveWithinThePassAsksAtTheNewPlace) {
+  windows.BeforeNextKeyStateRead([this] {
+    windows.MoveCursor({150, 300}, Frame());
+    windows.TapKey(platform::kVkRightButton);
+  });
+  OverRelayPad({150, 150});
+  EXPECT_EQ(mainWindow.popups, (std::vector<Point>{{150, 300}}));
+}
+
 TEST_F(MouseActivationTest, RightButtonHeldDownAsksAgainOnEveryPass) {
   windows.PressKey(platform::kVkRightButton);
   OverRelayPad();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/Cp932.h"
 
@@ -105,6 +106,7 @@ void SimWindows::SetKeepAbove(WindowHandle window, bool above) {
 }
 
 int SimWindows::GetAsyncKeyState(int virtualKey) {
+  if (beforeKeyStateRead_) std::exchange(beforeKeyStateRead_, nullptr)();
   KeyState& key = keys_[virtualKey];
   const int state = (key.down ? kKeyDown : 0) | (key.pressedSince ? kKeyPressedSince : 0);
   key.pressedSince = false;

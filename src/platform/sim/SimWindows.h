@@ -2,9 +2,11 @@
 // the keys, all driven step by step by a test.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -90,6 +92,8 @@ class SimWindows final : public WindowSystem {
   void ReleaseKey(int virtualKey);
   // Pressed and released between two reads: only the pressed-since bit is left.
   void TapKey(int virtualKey);
+  // Runs once, at the start of the next GetAsyncKeyState: input that arrives between two reads of a pass.
+  void BeforeNextKeyStateRead(std::function<void()> input) { beforeKeyStateRead_ = std::move(input); }
   void SetProfileDirectory(std::string directory) { profileDirectory_ = std::move(directory); }
 
   // For the forms runtime: a form's window, created on top and shown while the form says so.
@@ -141,6 +145,7 @@ class SimWindows final : public WindowSystem {
   Point cursor_;
   std::optional<WindowHandle> underCursor_;
   std::map<int, KeyState> keys_;
+  std::function<void()> beforeKeyStateRead_;
   std::string profileDirectory_;
 };
 
