@@ -55,6 +55,10 @@ class ControlTest : public testing::Test {
   void TearDown() override { form_.reset(); }
 
   Control& Get(std::string_view name) { return form_->Get(name); }
+  void FocusTheEditBox() {
+    Get("TxClip").SetFocus();
+    Settle();
+  }
 
   std::unique_ptr<Form> form_;
 };
@@ -151,6 +155,75 @@ TEST_F(ControlTest, ListChangesLeaveTheFieldAlone) {
   combo.ClearList();
   EXPECT_EQ(combo.ListCount(), 0);
   EXPECT_EQ(combo.Text(), "");
+}
+
+// Longer than a field shows: "a" first, so that a surrogate pair straddles the place where it is cut.
+std::string LongText() {
+  std::string text = "a";
+  for (int i = 0; i < 2000; ++i) text += i % 100 == 99 ? "\r\n" : "\U0002000B";
+  return text;
+}
+
+// A text of megabytes in the field would be laid out again on every change and paint.
+TEST_F(ControlTest, ALongTextIsShownByItsBeginningUntilTheFieldHasTheFocus) {
+  Control& combo = Get("CoHistory");
+  auto& widget = dynamic_cast<QComboBox&>(WidgetOf(combo));
+  QLineEdit& line = *widget.lineEdit();
+  const std::string text = LongText();
+  const qsizetype wholeLength = ToWidgetText(text).size();
+  FocusTheEditBox();
+  combo.AddItem(text, -1);
+  combo.SetListIndex(0);
+  EXPECT_EQ(combo.Text(), text);
+  EXPECT_EQ(combo.ListItem(0), text);
+  EXPECT_EQ(combo.ListIndex(), 0);
+  for (const QString& shown : {line.text(), widget.itemText(0)}) {
+    EXPECT_LT(shown.size(), wholeLength / 2);
+    EXPECT_EQ(shown.back(), QChar(0x2026));
+    EXPECT_FALSE(shown.at(shown.size() - 2).isHighSurrogate()) << "half of a character";
+  }
+
+  combo.SetFocus();
+  Settle();
+  EXPECT_EQ(line.text().size(), wholeLength);
+  EXPECT_EQ(combo.ListIndex(), 0);
+  line.end(false);
+  QTest::keyClicks(&line, QStringLiteral("!"));
+  EXPECT_EQ(combo.Text(), text + "!");
+  EXPECT_EQ(combo.ListIndex(), -1);
+
+  FocusTheEditBox();
+  EXPECT_LT(line.text().size(), wholeLength / 2);
+  EXPECT_EQ(combo.Text(), text + "!");
+  combo.SetListIndex(0);
+  EXPECT_EQ(combo.Text(), text);
+}
+
+TEST_F(ControlTest, ALongFieldTextOutlivesTheRemovalOfItsEntry) {
+  FocusTheEditBox();
+  Control& combo = Get("CoHistory");
+  const std::string text = LongText();
+  combo.AddItem(text, -1);
+  combo.SetListIndex(0);
+  combo.AddItem("newer", 0);
+  combo.RemoveItem(1);  // as when the entry moves to the top of its history
+  EXPECT_EQ(combo.ListIndex(), -1);
+  EXPECT_EQ(combo.Text(), text);
+  combo.AddItem(text, 0);
+  EXPECT_EQ(combo.Text(), text);
+}
+
+TEST_F(ControlTest, ALongFieldsSelectionIsReplacedWithinTheWholeText) {
+  Control& combo = Get("CoHistory");
+  QLineEdit& line = *dynamic_cast<QComboBox&>(WidgetOf(combo)).lineEdit();
+  const std::string text = LongText();
+  FocusTheEditBox();
+  combo.SetText(text);
+  ASSERT_LT(line.text().size(), ToWidgetText(text).size());
+  line.setSelection(0, 1);
+  EXPECT_EQ(combo.SelectedText(), "a");
+  combo.ReplaceSelection("b");
+  EXPECT_EQ(combo.Text(), "b" + text.substr(1));
 }
 
 TEST_F(ControlTest, ASortedListPutsEntriesInTheirPlace) {

@@ -1,5 +1,6 @@
 #include "platform/qt/ControlWidgets.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -15,11 +16,92 @@ DropDownComboBox::DropDownComboBox(QWidget* parent) : QComboBox(parent) {
   QPalette white = palette();
   white.setColor(QPalette::Base, Qt::white);
   setPalette(white);
+  // Any other change of the field's text ends what it stood for.
+  connect(lineEdit(), &QLineEdit::textChanged, this, [this] { whole_ = QString(); });
 }
 
 void DropDownComboBox::showPopup() {
   if (beforePopup) beforePopup();
   QComboBox::showPopup();
+}
+
+namespace {
+
+constexpr int kEngineTextRole = Qt::UserRole;
+constexpr int kWholeTextRole = Qt::UserRole + 1;  // set only on an entry shown by its beginning
+// Wider than any screen shows in a field.
+constexpr qsizetype kShownCharacters = 1000;
+
+// The text, or its beginning and an ellipsis; never half of a surrogate pair.
+QString Abbreviated(const QString& text) {
+  if (text.size() <= kShownCharacters) return text;
+  qsizetype length = kShownCharacters;
+  if (text.at(length - 1).isHighSurrogate()) --length;
+  return text.left(length) + QChar(0x2026);
+}
+
+}  // namespace
+
+void DropDownComboBox::InsertEntry(int position, const QString& text, const QByteArray& engineText) {
+  const QString shown = Abbreviated(text);
+  insertItem(position, shown);
+  setItemData(position, engineText, kEngineTextRole);
+  if (shown.size() != text.size()) setItemData(position, text, kWholeTextRole);
+}
+
+QString DropDownComboBox::EntryText(int index) const {
+  const QVariant whole = itemData(index, kWholeTextRole);
+  return whole.isValid() ? whole.toString() : itemText(index);
+}
+
+QByteArray DropDownComboBox::EntryEngineText(int index) const {
+  return itemData(index, kEngineTextRole).toByteArray();
+}
+
+QString DropDownComboBox::FieldText() const {
+  if (!whole_.isNull()) return whole_;
+  // Choosing an entry puts the text it is listed by in the field.
+  const int current = currentIndex();
+  const QString shown = lineEdit()->text();
+  if (current >= 0 && shown == itemText(current)) return EntryText(current);
+  return shown;
+}
+
+void DropDownComboBox::ShowFieldText(const QString& text) {
+  const QString shown = hasFocus() ? text : Abbreviated(text);
+  if (lineEdit()->text() != shown) setEditText(shown);
+  whole_ = shown.size() != text.size() ? text : QString();
+}
+
+void DropDownComboBox::ExpandField() {
+  QLineEdit& field = *lineEdit();
+  const QString whole = FieldText();
+  if (whole.size() == field.text().size()) return;
+  // The caret and the selection lie within the beginning shown, which the whole text starts with.
+  const int caret = field.cursorPosition();
+  const int start = field.selectionStart();
+  const int length = static_cast<int>(field.selectedText().size());
+  field.setText(whole);
+  if (start >= 0) {
+    field.setSelection(start, length);
+  } else {
+    field.setCursorPosition(caret);
+  }
+}
+
+void DropDownComboBox::focusInEvent(QFocusEvent* event) {
+  ExpandField();
+  QComboBox::focusInEvent(event);
+}
+
+void DropDownComboBox::focusOutEvent(QFocusEvent* event) {
+  QComboBox::focusOutEvent(event);
+  // Not for a list or menu opening, nor for another program becoming active: the focus comes back unchanged.
+  const Qt::FocusReason reason = event->reason();
+  if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason &&
+      reason != Qt::ActiveWindowFocusReason) {
+    ShowFieldText(FieldText());
+  }
 }
 
 bool LeftButtonChooses::eventFilter(QObject* watched, QEvent* event) {

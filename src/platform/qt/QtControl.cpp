@@ -25,9 +25,6 @@
 namespace relaypad::platform::qt {
 namespace {
 
-// A list entry's exact engine text; the displayed text is its desktop form.
-constexpr int kEngineTextRole = Qt::UserRole;
-
 // Qt keeps soft line breaks and block ends as their own characters; a widget's text has "\n" for both.
 QString WithNewlines(QString text) {
   return text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
@@ -210,7 +207,7 @@ void QtControl::ShowCaption() {
 std::string QtControl::Text() const {
   if (lineEdit_ != nullptr) return FromWidgetText(lineEdit_->text());
   if (textEdit_ != nullptr) return FromWidgetText(PlainTextOf(*textEdit_));
-  if (combo_ != nullptr) return FromWidgetText(combo_->lineEdit()->text());
+  if (combo_ != nullptr) return FromWidgetText(combo_->FieldText());
   return caption_;
 }
 
@@ -221,7 +218,7 @@ void QtControl::SetText(std::string_view text) {
   } else if (textEdit_ != nullptr) {
     textEdit_->setPlainText(ToWidgetText(text));
   } else if (combo_ != nullptr) {
-    combo_->setEditText(ToWidgetText(text));
+    combo_->ShowFieldText(ToWidgetText(text));
   } else {
     caption_ = text;
     ShowCaption();
@@ -231,7 +228,10 @@ void QtControl::SetText(std::string_view text) {
 std::string QtControl::SelectedText() const {
   if (lineEdit_ != nullptr) return FromWidgetText(lineEdit_->selectedText());
   if (textEdit_ != nullptr) return FromWidgetText(WithNewlines(textEdit_->textCursor().selectedText()));
-  if (combo_ != nullptr) return FromWidgetText(combo_->lineEdit()->selectedText());
+  if (combo_ != nullptr) {
+    combo_->ExpandField();
+    return FromWidgetText(combo_->lineEdit()->selectedText());
+  }
   return {};
 }
 
@@ -243,8 +243,11 @@ void QtControl::ReplaceSelection(std::string_view text) {
     QTextCursor cursor = textEdit_->textCursor();
     cursor.insertText(replacement);
     textEdit_->setTextCursor(cursor);
+  } else if (lineEdit_ != nullptr) {
+    ReplaceFieldSelection(*lineEdit_, replacement);
   } else {
-    ReplaceFieldSelection(lineEdit_ != nullptr ? *lineEdit_ : *combo_->lineEdit(), replacement);
+    combo_->ExpandField();
+    ReplaceFieldSelection(*combo_->lineEdit(), replacement);
   }
 }
 
@@ -252,7 +255,7 @@ int QtControl::ListCount() const { return combo_ != nullptr ? combo_->count() : 
 
 std::string QtControl::ListItem(int index) const {
   if (combo_ == nullptr || index < 0 || index >= combo_->count()) return {};
-  return combo_->itemData(index, kEngineTextRole).toByteArray().toStdString();
+  return combo_->EntryEngineText(index).toStdString();
 }
 
 void QtControl::AddItem(std::string_view text, int index) {
@@ -264,14 +267,12 @@ void QtControl::AddItem(std::string_view text, int index) {
   int position = index < 0 ? count : index;
   if (sorted_) {
     position = 0;
-    while (position < count && QString::compare(combo_->itemText(position), shown, Qt::CaseInsensitive) <= 0) {
+    while (position < count && QString::compare(combo_->EntryText(position), shown, Qt::CaseInsensitive) <= 0) {
       ++position;
     }
   }
-  KeepFieldAcross([&] {
-    combo_->insertItem(position, shown);
-    combo_->setItemData(position, QByteArray(text.data(), static_cast<qsizetype>(text.size())), kEngineTextRole);
-  });
+  KeepFieldAcross(
+      [&] { combo_->InsertEntry(position, shown, QByteArray(text.data(), static_cast<qsizetype>(text.size()))); });
 }
 
 void QtControl::RemoveItem(int index) {
@@ -289,24 +290,25 @@ int QtControl::ListIndex() const {
   if (combo_ == nullptr) return -1;
   const int current = combo_->currentIndex();
   // Typing into the field leaves the entry it showed: then no entry is selected.
-  if (current < 0 || combo_->lineEdit()->text() != combo_->itemText(current)) return -1;
+  if (current < 0 || combo_->FieldText() != combo_->EntryText(current)) return -1;
   return current;
 }
 
 void QtControl::SetListIndex(int index) {
   if (combo_ == nullptr || index < -1 || index >= combo_->count()) return;
   combo_->setCurrentIndex(index);
-  combo_->setEditText(index < 0 ? QString() : combo_->itemText(index));
+  combo_->ShowFieldText(index < 0 ? QString() : combo_->EntryText(index));
 }
 
 void QtControl::KeepFieldAcross(const std::function<void()>& listChange) {
-  const QString field = combo_->lineEdit()->text();
+  const QString field = combo_->FieldText();
   const QPersistentModelIndex selected =
       ListIndex() >= 0 ? QPersistentModelIndex(combo_->model()->index(combo_->currentIndex(), 0))
                        : QPersistentModelIndex();
   listChange();
-  combo_->setCurrentIndex(selected.isValid() ? selected.row() : -1);
-  combo_->setEditText(field);
+  const int kept = selected.isValid() ? selected.row() : -1;
+  if (combo_->currentIndex() != kept) combo_->setCurrentIndex(kept);
+  combo_->ShowFieldText(field);
 }
 
 bool QtControl::Checked() const { return checkBox_ != nullptr && checkBox_->isChecked(); }
