@@ -199,6 +199,20 @@ TEST_F(ControlTest, ALongTextIsShownByItsBeginningUntilTheFieldHasTheFocus) {
   EXPECT_EQ(combo.Text(), text);
 }
 
+TEST_F(ControlTest, ALongEntryChosenWithTheKeysPutsItsWholeTextInTheFocusedField) {
+  Control& combo = Get("CoHistory");
+  QLineEdit& line = *dynamic_cast<QComboBox&>(WidgetOf(combo)).lineEdit();
+  const std::string text = LongText();
+  combo.AddItem("short", -1);
+  combo.AddItem(text, -1);
+  combo.SetListIndex(0);
+  combo.SetFocus();
+  Settle();
+  QTest::keyClick(&line, Qt::Key_Down);
+  EXPECT_EQ(combo.ListIndex(), 1);
+  EXPECT_EQ(line.text().size(), ToWidgetText(text).size());
+}
+
 TEST_F(ControlTest, ALongFieldTextOutlivesTheRemovalOfItsEntry) {
   FocusTheEditBox();
   Control& combo = Get("CoHistory");

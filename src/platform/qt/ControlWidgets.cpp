@@ -18,6 +18,10 @@ DropDownComboBox::DropDownComboBox(QWidget* parent) : QComboBox(parent) {
   setPalette(white);
   // Any other change of the field's text ends what it stood for.
   connect(lineEdit(), &QLineEdit::textChanged, this, [this] { whole_ = QString(); });
+  // An entry chosen with the keys while the field has the focus is there to be edited too.
+  connect(this, &QComboBox::currentIndexChanged, this, [this] {
+    if (hasFocus()) ExpandField();
+  });
 }
 
 void DropDownComboBox::showPopup() {
