@@ -9,6 +9,8 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -32,6 +34,20 @@ class KeystrokeSenderTest : public DesktopTest {
   }
 
   X11KeystrokeSender& sender() { return *sender_; }
+  // Ends the sender as RelayPad's end does, and starts another.
+  void RestartSender() {
+    sender_.reset();
+    sender_ = std::make_unique<X11KeystrokeSender>(connection(), windows());
+  }
+
+  // The whole keyboard description as the server gives it (types, groups, symbols).
+  std::string XkbKeymap() {
+    FILE* out = popen(("xkbcomp -xkb " + desktop().DisplayName() + " - 2>/dev/null").c_str(), "r");
+    std::string text;
+    for (char buffer[4096]; std::size_t read = fread(buffer, 1, sizeof buffer, out);) text.append(buffer, read);
+    pclose(out);
+    return text;
+  }
 
   // Whether the file comes to hold exactly `expected` (it grows as the receiver writes).
   static bool Receives(const std::string& file, const std::string& expected) {
@@ -162,12 +178,47 @@ TEST_F(KeystrokeSenderTest, TypesIntoAQtFieldThatAnswersPings) {
   EXPECT_TRUE(Receives(file, text));
 }
 
-TEST_F(KeystrokeSenderTest, PutsTheKeyboardBackAfterTyping) {
-  const std::vector<KeySym> before = CoreKeymap();
+// Spare keys stay bound from text to text, and come back exactly once RelayPad ends; more distinct characters
+// than they hold at once are typed too.
+TEST_F(KeystrokeSenderTest, PutsTheKeyboardBackExactlyWhenItEnds) {
+  const std::string before = XkbKeymap();
+  const std::vector<KeySym> core = CoreKeymap();
+  ASSERT_FALSE(before.empty());
+  for (int distinct : {60, 400}) {
+    SCOPED_TRACE(distinct);
+    const std::string file = File("typed");
+    DesktopClient receiver = desktop().StartReceiver("receiver", file);
+    ASSERT_EQ(sender().SendKeys(receiver.window, ManyKanji(distinct)), SendResult::Delivered);
+    EXPECT_TRUE(Receives(file, ManyKanji(distinct)));
+  }
+  RestartSender();
+  EXPECT_EQ(XkbKeymap(), before);
+  EXPECT_EQ(CoreKeymap(), core);
+}
+
+// A run killed while its spare keys are bound leaves them so; the next run tells them from the user's keys by
+// what the killed run recorded, and puts them back.
+TEST_F(KeystrokeSenderTest, PutsBackWhatAKilledRunLeftBound) {
+  const std::string before = XkbKeymap();
   const std::string file = File("typed");
   DesktopClient receiver = desktop().StartReceiver("receiver", file);
-  ASSERT_EQ(sender().SendKeys(receiver.window, ManyKanji(60)), SendResult::Delivered);
-  EXPECT_EQ(CoreKeymap(), before);
+  const pid_t killed = fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    X11Connection connection(desktop().DisplayName());
+    X11WindowSystem windows(connection);
+    X11KeystrokeSender sender(connection, windows);
+    const bool typed = sender.SendKeys(receiver.window, ManyKanji(60)) == SendResult::Delivered;
+    XSync(connection.display(), False);
+    _exit(typed ? 0 : 1);  // as a SIGKILL would end it: nothing put back
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(Receives(file, ManyKanji(60)));
+  ASSERT_NE(XkbKeymap(), before);
+  RestartSender();
+  EXPECT_EQ(XkbKeymap(), before);
 }
 
 TEST_F(KeystrokeSenderTest, ReleasesHeldModifiersAndPressesThemAgain) {

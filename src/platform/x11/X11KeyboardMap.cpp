@@ -43,22 +43,32 @@ bool HasSymbol(XkbDescPtr description, int code) {
 
 }  // namespace
 
-KeyboardMap::KeyboardMap(Display* display) {
+KeyboardMap::KeyboardMap(Display* display) : display_(display) {
   InstallErrorHandlers();
   description_.reset(XkbGetMap(display, kMapParts, XkbUseCoreKbd));
-  XkbStateRec state{};
-  if (!description_ || XkbGetState(display, XkbUseCoreKbd, &state) != Success) {
-    throw PlatformError("the keyboard map cannot be read (no XKB)");
-  }
+  if (!description_) throw PlatformError("the keyboard map cannot be read (no XKB)");
   XkbDescPtr map = description_.get();
+  for (int code = map->min_key_code; code <= map->max_key_code; ++code) {
+    if (!HasSymbol(map, code)) spare_.push_back(static_cast<KeyCode>(code));
+  }
+  ReadState();
+}
+
+void KeyboardMap::ReadState() {
+  XkbStateRec state{};
+  if (XkbGetState(display_, XkbUseCoreKbd, &state) != Success) {
+    throw PlatformError("the keyboard state cannot be read (no XKB)");
+  }
   // The locks (Caps Lock, Num Lock) stay as the user set them: each key is looked at under them.
   const unsigned int locked = state.locked_mods;
+  if (state.locked_group == group_ && locked == locked_) return;
+  group_ = state.locked_group;
+  locked_ = locked;
+  keys_.clear();
+  XkbDescPtr map = description_.get();
   for (int code = map->min_key_code; code <= map->max_key_code; ++code) {
-    if (!HasSymbol(map, code)) {
-      spare_.push_back(static_cast<KeyCode>(code));
-      continue;
-    }
-    const int group = GroupOfKey(XkbKeyGroupInfo(map, code), state.group);
+    if (!HasSymbol(map, code)) continue;
+    const int group = GroupOfKey(XkbKeyGroupInfo(map, code), group_);
     const XkbKeyTypeRec& type = *XkbKeyKeyType(map, code, group);
     for (bool shift : {false, true}) {
       const int level = LevelOf(type, locked | (shift ? ShiftMask : 0));

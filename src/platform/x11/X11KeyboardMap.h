@@ -20,10 +20,15 @@ struct KeyboardKey {
 
 class KeyboardMap {
  public:
-  // Reads the server's keyboard description; throws PlatformError without the XKB extension.
+  // Reads the server's keyboard description and state; throws PlatformError without the XKB extension.
   explicit KeyboardMap(Display* display);
 
-  // The key that types the keysym; nullopt when none does without further modifiers.
+  // Reads the keyboard's group and locks again (the user may have switched them since); throws PlatformError
+  // when it cannot.
+  void ReadState();
+  // The group the user's keyboard is locked in.
+  int Group() const { return group_; }
+  // The key that types the keysym in Group(); nullopt when none does without further modifiers.
   std::optional<KeyboardKey> Find(KeySym keysym) const;
   // Keycodes without any symbol, free to be bound for a while.
   const std::vector<KeyCode>& SpareKeycodes() const { return spare_; }
@@ -35,7 +40,10 @@ class KeyboardMap {
     void operator()(XkbDescPtr description) const { XkbFreeKeyboard(description, XkbAllComponentsMask, True); }
   };
 
+  Display* display_;
   std::unique_ptr<XkbDescRec, FreeDescription> description_;
+  int group_ = -1;  // the locked group; the keys are looked at in it
+  unsigned int locked_ = 0;
   std::unordered_map<KeySym, KeyboardKey> keys_;
   std::vector<KeyCode> spare_;
 };

@@ -1,5 +1,6 @@
 #include "platform/x11/X11KeystrokeSender.h"
 
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -12,6 +13,7 @@
 #include "platform/KeyDescription.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11HeldModifiers.h"
+#include "platform/x11/X11KeyboardFocus.h"
 #include "platform/x11/X11KeyboardMap.h"
 #include "platform/x11/X11Keysyms.h"
 #include "platform/x11/X11ReceiverBarrier.h"
@@ -20,9 +22,19 @@
 namespace relaypad::platform::x11 {
 namespace {
 
-// Keys typed between two looks at whether the receiver is still there and active: at most this many go
-// elsewhere when it closes meanwhile. A look costs a few round trips.
-constexpr std::size_t kKeysBetweenChecks = 32;
+using namespace std::chrono_literals;
+
+// Keys typed between two checks that they reach the receiver. The checks cost a few round trips. Keys already
+// sent when the receiver closes are dropped (see FocusFallbackGuard); when another window takes the focus or
+// another client grabs the keyboard, this many at most reach it.
+constexpr std::size_t kKeysInFlight = 32;
+// How long a receiver that answers pings may take to handle its keys before their spare keys are bound again; a
+// stopped or swapping program takes seconds.
+constexpr auto kPingPatience = 10s;
+// The same when a text ends, where nothing waits on the answer but the bookkeeping.
+constexpr auto kPingAtTheEnd = 1s;
+// How long RelayPad's end waits, for each group of spare keys, for receivers that have not handled their keys.
+constexpr auto kPatienceAtExit = 2s;
 
 // How long a delivery waits for the user to let go of the keys of the command that started it.
 constexpr std::chrono::milliseconds kKeysLetGoBound{2000};
@@ -56,73 +68,124 @@ KeyCode KeyOf(Display* display, std::initializer_list<KeySym> keysyms) {
   return 0;
 }
 
-// One call of SendKeys. Members are torn down in reverse: the spare keys are put back, then the modifiers the
-// user still holds are pressed again. Every key goes through `held_`, which tells the typing's from the user's.
+// The keyboard group locked for the keys typed next; the user's group is locked again at the end.
+class GroupLock {
+ public:
+  GroupLock(Display* display, int group) : display_(display), userGroup_(group), locked_(group) {}
+  GroupLock(const GroupLock&) = delete;
+  GroupLock& operator=(const GroupLock&) = delete;
+  ~GroupLock() { Lock(userGroup_); }
+
+  void Lock(int group) {
+    if (group == locked_) return;
+    XkbLockGroup(display_, XkbUseCoreKbd, static_cast<unsigned int>(group));
+    locked_ = group;
+  }
+  int UserGroup() const { return userGroup_; }
+
+ private:
+  Display* display_;
+  int userGroup_;
+  int locked_;
+};
+
+// One call of SendKeys. Members are torn down in reverse: the user's group is locked again, the modifiers the
+// user still holds are pressed again, the focus gets its fall-back back. Every key goes through `held_`, which
+// tells the typing's from the user's.
 class Typing {
  public:
-  Typing(X11Connection& connection, WindowSystem& windows, WindowHandle receiver,
-         const std::vector<KeyStroke>& strokes)
-      : display_(connection.display()),
+  Typing(X11Connection& connection, WindowSystem& windows, WindowHandle receiver, KeyboardMap& keyboard,
+         SpareKeys& spare, UnreadKeys& unread, const std::vector<KeyStroke>& strokes)
+      : connection_(connection),
+        display_(connection.display()),
         windows_(windows),
         receiver_(receiver),
+        keyboard_(keyboard),
+        spare_(spare),
+        unread_(unread),
         strokes_(strokes),
+        focus_(display_),
         held_(display_),
-        keyboard_(display_),
-        spare_(display_, keyboard_),
-        barrier_(connection, static_cast<Window>(receiver)),
+        group_(display_, keyboard.Group()),
         shift_(KeyOf(display_, {XK_Shift_L, XK_Shift_R})),
         control_(KeyOf(display_, {XK_Control_L, XK_Control_R})),
         alt_(KeyOf(display_, {XK_Alt_L, XK_Alt_R, XK_Meta_L})) {}
 
   SendResult Run() {
-    std::size_t sinceCheck = 0;
+    std::size_t sinceCheck = kKeysInFlight;
     for (std::size_t i = 0; i < strokes_.size(); ++i) {
       const KeySym keysym = KeysymOfStroke(strokes_[i]);
       if (keysym == NoSymbol) continue;
+      if (sinceCheck >= kKeysInFlight) {
+        if (!ReceiverReady()) return SendResult::ReceiverLost;
+        sinceCheck = 0;
+      }
       std::optional<KeyboardKey> key = keyboard_.Find(keysym);
+      int group = group_.UserGroup();
       if (!key) {
-        key = spare_.Find(keysym, strokes_[i].shift);
-        if (!key) {
-          if (spare_.Capacity() == 0) throw PlatformError("no spare key to type a character with");
-          if (spare_.AnyBound()) {
-            barrier_.Wait();
-            if (!ReceiverActive()) return SendResult::ReceiverLost;
+        std::optional<SpareKey> spare = spare_.Find(keysym, strokes_[i].shift);
+        for (bool freeOne = spare_.FreeSlots() == 0; !spare; freeOne = true) {
+          if (freeOne) {
+            if (!FreeLeastRecentGroup()) return SendResult::ReceiverLost;
             sinceCheck = 0;
           }
-          spare_.Bind(NextBatch(i), strokes_[i].shift);
-          key = spare_.Find(keysym, strokes_[i].shift);
+          spare_.Bind(NextLacking(i));
+          spare = spare_.Find(keysym, strokes_[i].shift);
         }
+        key = KeyboardKey{spare->code, spare->shift};
+        group = spare->group;
+        spare_.NoteTyped(group);
+        unread_.NoteTyped(group, static_cast<Window>(receiver_));
       }
+      group_.Lock(group);
       Type(*key, strokes_[i]);
-      if (++sinceCheck == kKeysBetweenChecks) {
-        sinceCheck = 0;
-        if (!ReceiverActive()) return SendResult::ReceiverLost;
-      }
+      ++sinceCheck;
     }
-    // Only a keyboard map about to be put back needs the keys processed by a receiver that cannot tell when it
-    // has: its settle time after every piece of a long text took longer than the typing itself.
-    if (spare_.AnyBound()) {
-      barrier_.Wait();
-    } else {
-      barrier_.WaitIfItAnswers();
-    }
+    ReceiverBarrier barrier(connection_, static_cast<Window>(receiver_));
+    const auto sent = UnreadKeys::Clock::now();
+    if (barrier.Ping(kPingAtTheEnd)) unread_.NoteHandled(static_cast<Window>(receiver_), sent);
     return SendResult::Delivered;
   }
 
  private:
-  bool ReceiverActive() { return windows_.GetActiveWindow() == receiver_; }
+  bool ReceiverReady() {
+    return windows_.GetActiveWindow() == receiver_ && KeysReachReceiver(connection_, static_cast<Window>(receiver_));
+  }
 
-  // The next keysyms the keyboard lacks, each once, as many as one batch holds.
-  std::vector<KeySym> NextBatch(std::size_t from) const {
-    std::vector<KeySym> batch;
-    for (std::size_t i = from; i < strokes_.size() && batch.size() < spare_.Capacity(); ++i) {
+  // Frees the group of spare keys typed with longest ago, once its keys are handled; false when a receiver
+  // did not handle them in time, or this one is no longer there to type into.
+  bool FreeLeastRecentGroup() {
+    if (keyboard_.SpareKeycodes().empty()) throw PlatformError("no spare key to type a character with");
+    const int group = spare_.LeastRecentGroup();
+    if (!unread_.WaitUntilHandled(group, kPingPatience)) return false;
+    spare_.FreeGroup(group);
+    return ReceiverReady();
+  }
+
+  // The next keysyms that neither the keyboard nor a spare key types, each once, as many as the free spare keys
+  // hold; one typed with Shift on top needs a key alone.
+  std::vector<SpareKeysym> NextLacking(std::size_t from) const {
+    std::vector<SpareKeysym> lacking;
+    std::size_t slots = 0;
+    const std::size_t free = spare_.FreeSlots();
+    for (std::size_t i = from; i < strokes_.size(); ++i) {
       const KeySym keysym = KeysymOfStroke(strokes_[i]);
-      if (keysym != NoSymbol && !keyboard_.Find(keysym) &&
-          std::find(batch.begin(), batch.end(), keysym) == batch.end()) {
-        batch.push_back(keysym);
+      const bool alone = strokes_[i].shift;
+      if (keysym == NoSymbol || keyboard_.Find(keysym) || spare_.Find(keysym, alone)) continue;
+      auto known = std::find_if(lacking.begin(), lacking.end(),
+                                [keysym](const SpareKeysym& entry) { return entry.keysym == keysym; });
+      if (known != lacking.end()) {
+        if (alone && !known->alone && slots + 1 <= free) {
+          known->alone = true;
+          ++slots;
+        }
+        continue;
       }
+      if (slots + (alone ? 2 : 1) > free) break;
+      lacking.push_back({keysym, alone});
+      slots += alone ? 2 : 1;
     }
-    return batch;
+    return lacking;
   }
 
   void Type(const KeyboardKey& key, const KeyStroke& stroke) {
@@ -142,14 +205,17 @@ class Typing {
     }
   }
 
+  X11Connection& connection_;
   Display* display_;
   WindowSystem& windows_;
   WindowHandle receiver_;
+  KeyboardMap& keyboard_;
+  SpareKeys& spare_;
+  UnreadKeys& unread_;
   const std::vector<KeyStroke>& strokes_;
+  FocusFallbackGuard focus_;
   HeldModifiers held_;
-  KeyboardMap keyboard_;
-  SpareKeys spare_;
-  ReceiverBarrier barrier_;
+  GroupLock group_;
   KeyCode shift_;
   KeyCode control_;
   KeyCode alt_;
@@ -158,7 +224,18 @@ class Typing {
 }  // namespace
 
 X11KeystrokeSender::X11KeystrokeSender(X11Connection& connection, WindowSystem& windows)
-    : connection_(connection), windows_(windows) {}
+    : connection_(connection), windows_(windows), unread_(connection) {
+  PutBackLeftoverSpareKeys(connection_.display());
+}
+
+X11KeystrokeSender::~X11KeystrokeSender() {
+  if (!spare_) return;
+  for (int group = 0; group < SpareKeys::kGroups; ++group) {
+    // A receiver that has not answered by now is not waited for longer: RelayPad is ending.
+    unread_.WaitUntilHandled(group, kPatienceAtExit);
+  }
+  spare_->Restore();
+}
 
 SendResult X11KeystrokeSender::SendKeys(WindowHandle receiver, std::string_view description) {
   QueuedEventsNote note(connection_);
@@ -174,7 +251,13 @@ SendResult X11KeystrokeSender::SendKeys(WindowHandle receiver, std::string_view 
   if (receiver == 0 || windows_.GetActiveWindow() != receiver) return SendResult::ReceiverLost;
   WaitUntilKeysAreLetGo(connection_.display());
   if (windows_.GetActiveWindow() != receiver) return SendResult::ReceiverLost;
-  return Typing(connection_, windows_, receiver, *strokes).Run();
+  if (!keyboard_) {
+    keyboard_ = std::make_unique<KeyboardMap>(connection_.display());
+    spare_ = std::make_unique<SpareKeys>(connection_.display(), *keyboard_);
+  } else {
+    keyboard_->ReadState();
+  }
+  return Typing(connection_, windows_, receiver, *keyboard_, *spare_, unread_, *strokes).Run();
 }
 
 }  // namespace relaypad::platform::x11
