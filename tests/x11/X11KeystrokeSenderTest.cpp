@@ -164,6 +164,36 @@ TEST_F(KeystrokeSenderTest, TypesTextIntoTerminalByteForByte) {
   }
 }
 
+// 500 characters of kana and kanji, 194 of them distinct: more than the spare keys hold at once.
+std::string JapaneseText() {
+  std::vector<char32_t> pool;
+  for (char32_t c = 0x3042; c < 0x3042 + 80; ++c) pool.push_back(c);     // hiragana
+  for (char32_t c = 0x30A2; c < 0x30A2 + 80; ++c) pool.push_back(c);     // katakana
+  for (char32_t c = 0x4E00; pool.size() < 194; c += 13) pool.push_back(c);  // kanji
+  std::string text;
+  for (std::size_t i = 0; i < 500; ++i) AppendUtf8(text, pool[(i * 7) % pool.size()]);
+  return text;
+}
+
+// A receiver that answers no ping reads its keys late on a busy machine: neither a spare key bound again nor the
+// keyboard put back may change what it reads.
+TEST_F(KeystrokeSenderTest, TypesJapaneseExactlyWhileTheMachineIsBusy) {
+  if (system("command -v stress-ng >/dev/null") != 0) GTEST_SKIP() << "stress-ng is not installed";
+  DesktopProcess busy({"stress-ng", "--quiet", "--cpu", "0", "--timeout", "600"}, {});
+  const std::string text = JapaneseText();
+  const std::string file = File("typed");
+  DesktopClient receiver = desktop().StartReceiver("receiver", file);
+  std::string expected;
+  for (int run = 0; run < 10; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_EQ(sender().SendKeys(receiver.window, text), SendResult::Delivered);
+    expected += text;
+    ASSERT_TRUE(Receives(file, expected));
+  }
+  RestartSender();
+  EXPECT_TRUE(Receives(file, expected));
+}
+
 // Qt answers _NET_WM_PING: the barrier between batches is a round trip instead of a settle time.
 TEST_F(KeystrokeSenderTest, TypesIntoAQtFieldThatAnswersPings) {
   const std::string file = File("typed");
