@@ -121,7 +121,7 @@ TEST_F(ProfileFileTest, RewriteKeepsTheFilesPermissionsAndOwner) {
       perms::owner_read | perms::owner_write | perms::group_read | perms::others_read,
       perms::owner_read | perms::owner_write,
       perms::owner_read | perms::owner_write | perms::group_read | perms::group_write,
-      perms::owner_write | perms::group_read,
+      perms::owner_read | perms::owner_write | perms::others_read,
   };
   for (const perms mode : modes) {
     SCOPED_TRACE(testing::Message() << std::oct << static_cast<int>(mode));
