@@ -30,6 +30,7 @@ class ProfileText {
   // UTF-8, but for the lines kept as bytes; each line with its own break, a last one without with the text's.
   std::string ToBytes() const;
 
+  // One line as read (public only for the lookups beside the class).
   struct StoredLine {
     std::string text;                  // UTF-8, as the line reads
     std::string end;                   // its break as read; empty for a last line without one
@@ -38,7 +39,7 @@ class ProfileText {
 
  private:
   std::vector<StoredLine> lines_;
-  std::string lineBreak_;
+  std::string lineBreak_;  // for lines added and a last line without a break
 };
 
 }  // namespace relaypad::core
