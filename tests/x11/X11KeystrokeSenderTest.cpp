@@ -346,6 +346,59 @@ TEST_F(KeystrokeSenderTest, TypesNothingIntoAnotherWindowWhenTheReceiverIsNotAct
   EXPECT_EQ(ReadFile(inactiveFile), "");
 }
 
+// A program that takes the keyboard while RelayPad types: by a grab, or by giving the input focus to a window
+// of its own that no window manager sees (override-redirect). The typing stops; what the intruder gets is at
+// most the keys on their way when it came.
+TEST_F(KeystrokeSenderTest, StopsWhenAnotherProgramTakesTheKeyboard) {
+  enum class Intrusion { Grab, OverrideRedirectFocus };
+  constexpr int kKeysInFlight = 32;
+  for (Intrusion intrusion : {Intrusion::Grab, Intrusion::OverrideRedirectFocus}) {
+    SCOPED_TRACE(intrusion == Intrusion::Grab ? "grab" : "override-redirect focus");
+    const std::string file = File("typed");
+    DesktopClient receiver = desktop().StartReceiver("receiver", file);
+    std::atomic<int> intruderKeys{0};
+    std::atomic<bool> done{false};
+    std::thread intruder([&] {
+      Display* display = XOpenDisplay(desktop().DisplayName().c_str());
+      XSetWindowAttributes attributes{};
+      attributes.override_redirect = True;
+      attributes.event_mask = KeyPressMask;
+      const Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 50, 50, 0, CopyFromParent,
+                                          InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+      XMapRaised(display, window);
+      XSync(display, False);
+      Eventually([&] { return !ReadFile(file).empty(); });
+      if (intrusion == Intrusion::Grab) {
+        XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+      } else {
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+      }
+      XSync(display, False);
+      while (!done) {
+        while (XPending(display) > 0) {
+          XEvent event;
+          XNextEvent(display, &event);
+          if (event.type == KeyPress) ++intruderKeys;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      XCloseDisplay(display);
+    });
+    const std::string text(20000, 'x');
+    EXPECT_EQ(sender().SendKeys(receiver.window, text), SendResult::ReceiverLost);
+    // Keys sent before the intrusion have arrived by the time this one does.
+    Display* display = desktop().display();
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_y), True, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_y), False, CurrentTime);
+    XSync(display, False);
+    Eventually([&] { return intruderKeys > 0; });
+    done = true;
+    intruder.join();
+    EXPECT_LT(ReadFile(file).size(), text.size());
+    EXPECT_LE(intruderKeys.load(), kKeysInFlight + 1);
+  }
+}
+
 TEST_F(KeystrokeSenderTest, ReportsAVanishedReceiverAsLost) {
   DesktopClient receiver = desktop().StartReceiver("receiver", File("typed"));
   const Window window = receiver.window;
