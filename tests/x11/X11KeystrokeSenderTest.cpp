@@ -9,6 +9,7 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,8 +168,8 @@ TEST_F(KeystrokeSenderTest, TypesTextIntoTerminalByteForByte) {
 // 500 characters of kana and kanji, 194 of them distinct: more than the spare keys hold at once.
 std::string JapaneseText() {
   std::vector<char32_t> pool;
-  for (char32_t c = 0x3042; c < 0x3042 + 80; ++c) pool.push_back(c);     // hiragana
-  for (char32_t c = 0x30A2; c < 0x30A2 + 80; ++c) pool.push_back(c);     // katakana
+  for (char32_t c = 0x3042; c < 0x3042 + 80; ++c) pool.push_back(c);        // hiragana
+  for (char32_t c = 0x30A2; c < 0x30A2 + 80; ++c) pool.push_back(c);        // katakana
   for (char32_t c = 0x4E00; pool.size() < 194; c += 13) pool.push_back(c);  // kanji
   std::string text;
   for (std::size_t i = 0; i < 500; ++i) AppendUtf8(text, pool[(i * 7) % pool.size()]);
@@ -346,6 +347,26 @@ TEST_F(KeystrokeSenderTest, TypesNothingIntoAnotherWindowWhenTheReceiverIsNotAct
   EXPECT_EQ(ReadFile(inactiveFile), "");
 }
 
+// A receiver that stops for seconds (SIGSTOP, a busy or swapping program) reads its keys only when it runs
+// again: the spare keys it typed with are not bound again meanwhile, whether it answers pings (Qt) or not.
+TEST_F(KeystrokeSenderTest, TypesExactlyIntoAReceiverThatStopsForSeconds) {
+  for (bool qt : {false, true}) {
+    SCOPED_TRACE(qt ? "qt receiver" : "xterm");
+    const std::string file = File("typed");
+    DesktopClient receiver = qt ? desktop().StartClient({RELAYPAD_QT_RECEIVER, file, "qt receiver"})
+                                : desktop().StartReceiver("receiver", file);
+    const std::string text = ManyKanji(400);
+    kill(receiver.process->pid(), SIGSTOP);
+    std::thread wakes([&] {
+      std::this_thread::sleep_for(std::chrono::seconds(3));
+      kill(receiver.process->pid(), SIGCONT);
+    });
+    EXPECT_EQ(sender().SendKeys(receiver.window, text), SendResult::Delivered);
+    wakes.join();
+    EXPECT_TRUE(Receives(file, text));
+  }
+}
+
 // A program that takes the keyboard while RelayPad types: by a grab, or by giving the input focus to a window
 // of its own that no window manager sees (override-redirect). The typing stops; what the intruder gets is at
 // most the keys on their way when it came.
@@ -363,8 +384,9 @@ TEST_F(KeystrokeSenderTest, StopsWhenAnotherProgramTakesTheKeyboard) {
       XSetWindowAttributes attributes{};
       attributes.override_redirect = True;
       attributes.event_mask = KeyPressMask;
-      const Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 50, 50, 0, CopyFromParent,
-                                          InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+      const Window window =
+          XCreateWindow(display, DefaultRootWindow(display), 0, 0, 50, 50, 0, CopyFromParent, InputOutput,
+                        CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
       XMapRaised(display, window);
       XSync(display, False);
       Eventually([&] { return !ReadFile(file).empty(); });

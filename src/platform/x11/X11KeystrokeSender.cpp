@@ -149,7 +149,8 @@ class Typing {
 
  private:
   bool ReceiverReady() {
-    return windows_.GetActiveWindow() == receiver_ && KeysReachReceiver(connection_, static_cast<Window>(receiver_));
+    return windows_.GetActiveWindow() == receiver_ &&
+           KeysReachReceiver(connection_, static_cast<Window>(receiver_));
   }
 
   // Frees the group of spare keys typed with longest ago, once its keys are handled; false when a receiver

@@ -1,10 +1,13 @@
 #include "platform/x11/X11UnreadKeys.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <string>
 
-#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11ClientPid.h"
 #include "platform/x11/X11ClientWindows.h"
-#include "platform/x11/X11Errors.h"
+#include "platform/x11/X11Connection.h"
 #include "platform/x11/X11ReceiverBarrier.h"
 
 namespace relaypad::platform::x11 {
@@ -16,12 +19,24 @@ using namespace std::chrono_literals;
 // after its last key. A loaded machine took xterm over 300 ms; groups are bound again rarely, so this costs
 // little.
 constexpr auto kSettleTime = 1500ms;
+constexpr auto kStoppedPoll = 50ms;
+
+// Whether the process is stopped (SIGSTOP, a debugger): it reads nothing until it runs again. False when it
+// cannot be told (not a process of this machine).
+bool ProcessStopped(std::uint64_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t end = line.rfind(") ");
+  return end != std::string::npos && end + 2 < line.size() && (line[end + 2] == 'T' || line[end + 2] == 't');
+}
 
 }  // namespace
 
 void UnreadKeys::NoteHandled(Window receiver, Clock::time_point since) {
   for (auto& readers : readers_) {
-    if (auto found = readers.find(receiver); found != readers.end() && found->second <= since) readers.erase(found);
+    if (auto found = readers.find(receiver); found != readers.end() && found->second <= since)
+      readers.erase(found);
   }
 }
 
@@ -37,7 +52,15 @@ bool UnreadKeys::WaitUntilHandled(int group, std::chrono::milliseconds patience)
         continue;
       }
       if (barrier.AnswersPing()) return false;
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(lastKey + kSettleTime - Clock::now());
+      // Its settle time starts once it runs again.
+      Clock::time_point settleFrom = lastKey;
+      const Clock::time_point deadline = Clock::now() + patience;
+      for (const std::uint64_t pid = ClientPidOfResource(connection_.display(), receiver);
+           pid != 0 && ProcessStopped(pid); settleFrom = Clock::now()) {
+        if (Clock::now() > deadline) return false;
+        connection_.WaitForEvent([](const XEvent&) { return false; }, kStoppedPoll);
+      }
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(settleFrom + kSettleTime - Clock::now());
       if (left > 0ms) connection_.WaitForEvent([](const XEvent&) { return false; }, left);
     }
     readers.erase(receiver);

@@ -22,7 +22,9 @@ class UnreadKeys {
   explicit UnreadKeys(X11Connection& connection) : connection_(connection) {}
 
   // A key typed into the receiver with the group's spare keys, now.
-  void NoteTyped(int group, Window receiver) { readers_[static_cast<std::size_t>(group)][receiver] = Clock::now(); }
+  void NoteTyped(int group, Window receiver) {
+    readers_[static_cast<std::size_t>(group)][receiver] = Clock::now();
+  }
   // The receiver has handled every key typed into it before `since` (a ping sent then came back).
   void NoteHandled(Window receiver, Clock::time_point since);
   // Returns once every receiver has handled the keys typed with the group: a receiver that answers pings when
