@@ -367,6 +367,30 @@ TEST_F(KeystrokeSenderTest, TypesExactlyIntoAReceiverThatStopsForSeconds) {
   }
 }
 
+// The user (or a layout switcher) changes the keyboard layout while a text is typed. Keys on their way then may
+// be read with either layout, so that delivery fails rather than pass for exact; the next one types exactly
+// with the new layout, RelayPad's bindings made again on it.
+TEST_F(KeystrokeSenderTest, FollowsALayoutChangeMadeWhileTyping) {
+  const std::string layout = "setxkbmap -display " + desktop().DisplayName() + " ";
+  // a, q, z, w and m sit elsewhere in the French layout; the kanji need spare keys.
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "aqzwm " + ManyKanji(5) + " ";
+  const std::string file = File("typed");
+  DesktopClient receiver = desktop().StartReceiver("receiver", file);
+  std::thread switcher([&] {
+    Eventually([&] { return ReadFile(file).size() > 200; });
+    EXPECT_EQ(system((layout + "fr").c_str()), 0);
+  });
+  EXPECT_THROW(sender().SendKeys(receiver.window, text), PlatformError);
+  switcher.join();
+
+  const std::string afterFile = File("after");
+  DesktopClient after = desktop().StartReceiver("after", afterFile);
+  EXPECT_EQ(sender().SendKeys(after.window, text), SendResult::Delivered);
+  EXPECT_TRUE(Receives(afterFile, text));
+  EXPECT_EQ(system((layout + "us").c_str()), 0);
+}
+
 // A program that takes the keyboard while RelayPad types: by a grab, or by giving the input focus to a window
 // of its own that no window manager sees (override-redirect). The typing stops; what the intruder gets is at
 // most the keys on their way when it came.

@@ -68,6 +68,20 @@ KeyCode KeyOf(Display* display, std::initializer_list<KeySym> keysyms) {
   return 0;
 }
 
+// Reads the keyboard map again where another program changed it (a layout switch) since `seen` was taken, or
+// always when `seen` is nullopt; RelayPad's own changes are told apart by what it bound. Whether it had changed.
+bool FollowKeyboardChanges(X11Connection& connection, std::unique_ptr<KeyboardMap>& keyboard, SpareKeys& spare,
+                           std::optional<std::uint64_t>& seen) {
+  connection.ProcessPendingEvents();
+  if (seen == connection.KeyboardMapChanges()) return false;
+  seen = connection.KeyboardMapChanges();
+  if (keyboard->Unchanged(spare.Expected())) return false;
+  auto changed = std::make_unique<KeyboardMap>(connection.display(), spare.KeysStillBound());
+  spare.Rebase(*changed);
+  keyboard = std::move(changed);
+  return true;
+}
+
 // The keyboard group locked for the keys typed next; the user's group is locked again at the end.
 class GroupLock {
  public:
@@ -94,8 +108,9 @@ class GroupLock {
 // tells the typing's from the user's.
 class Typing {
  public:
-  Typing(X11Connection& connection, WindowSystem& windows, WindowHandle receiver, KeyboardMap& keyboard,
-         SpareKeys& spare, UnreadKeys& unread, const std::vector<KeyStroke>& strokes)
+  Typing(X11Connection& connection, WindowSystem& windows, WindowHandle receiver,
+         std::unique_ptr<KeyboardMap>& keyboard, SpareKeys& spare, UnreadKeys& unread,
+         const std::vector<KeyStroke>& strokes)
       : connection_(connection),
         display_(connection.display()),
         windows_(windows),
@@ -106,7 +121,7 @@ class Typing {
         strokes_(strokes),
         focus_(display_),
         held_(display_),
-        group_(display_, keyboard.Group()),
+        group_(display_, keyboard->Group()),
         shift_(KeyOf(display_, {XK_Shift_L, XK_Shift_R})),
         control_(KeyOf(display_, {XK_Control_L, XK_Control_R})),
         alt_(KeyOf(display_, {XK_Alt_L, XK_Alt_R, XK_Meta_L})) {}
@@ -120,7 +135,7 @@ class Typing {
         if (!ReceiverReady()) return SendResult::ReceiverLost;
         sinceCheck = 0;
       }
-      std::optional<KeyboardKey> key = keyboard_.Find(keysym);
+      std::optional<KeyboardKey> key = keyboard_->Find(keysym);
       int group = group_.UserGroup();
       if (!key) {
         std::optional<SpareKey> spare = spare_.Find(keysym, strokes_[i].shift);
@@ -148,15 +163,25 @@ class Typing {
   }
 
  private:
+  // Also follows a change of the keyboard map made by another program. Before the first key that is all; once
+  // keys are on their way, a receiver that reads them after the change translates them with the new map, so the
+  // typing stops as failed rather than call such a text delivered.
   bool ReceiverReady() {
-    return windows_.GetActiveWindow() == receiver_ &&
-           KeysReachReceiver(connection_, static_cast<Window>(receiver_));
+    if (windows_.GetActiveWindow() != receiver_ ||
+        !KeysReachReceiver(connection_, static_cast<Window>(receiver_))) {
+      return false;
+    }
+    const bool typing = seenChanges_.has_value();
+    if (FollowKeyboardChanges(connection_, keyboard_, spare_, seenChanges_) && typing) {
+      throw PlatformError("the keyboard map was changed by another program while typing");
+    }
+    return true;
   }
 
   // Frees the group of spare keys typed with longest ago, once its keys are handled; false when a receiver
   // did not handle them in time, or this one is no longer there to type into.
   bool FreeLeastRecentGroup() {
-    if (keyboard_.SpareKeycodes().empty()) throw PlatformError("no spare key to type a character with");
+    if (keyboard_->SpareKeycodes().empty()) throw PlatformError("no spare key to type a character with");
     const int group = spare_.LeastRecentGroup();
     if (!unread_.WaitUntilHandled(group, kPingPatience)) return false;
     spare_.FreeGroup(group);
@@ -172,7 +197,7 @@ class Typing {
     for (std::size_t i = from; i < strokes_.size(); ++i) {
       const KeySym keysym = KeysymOfStroke(strokes_[i]);
       const bool alone = strokes_[i].shift;
-      if (keysym == NoSymbol || keyboard_.Find(keysym) || spare_.Find(keysym, alone)) continue;
+      if (keysym == NoSymbol || keyboard_->Find(keysym) || spare_.Find(keysym, alone)) continue;
       auto known = std::find_if(lacking.begin(), lacking.end(),
                                 [keysym](const SpareKeysym& entry) { return entry.keysym == keysym; });
       if (known != lacking.end()) {
@@ -210,7 +235,8 @@ class Typing {
   Display* display_;
   WindowSystem& windows_;
   WindowHandle receiver_;
-  KeyboardMap& keyboard_;
+  std::unique_ptr<KeyboardMap>& keyboard_;
+  std::optional<std::uint64_t> seenChanges_;
   SpareKeys& spare_;
   UnreadKeys& unread_;
   const std::vector<KeyStroke>& strokes_;
@@ -258,7 +284,7 @@ SendResult X11KeystrokeSender::SendKeys(WindowHandle receiver, std::string_view 
   } else {
     keyboard_->ReadState();
   }
-  return Typing(connection_, windows_, receiver, *keyboard_, *spare_, unread_, *strokes).Run();
+  return Typing(connection_, windows_, receiver, keyboard_, *spare_, unread_, *strokes).Run();
 }
 
 }  // namespace relaypad::platform::x11

@@ -42,11 +42,7 @@ void PutBackLeftoverSpareKeys(Display* display) {
     bool ours = count == static_cast<int>(kSymbolsPerKey);
     for (int i = 0; ours && i < count; ++i) ours = symbols[i] == (*items)[at + 1 + static_cast<std::size_t>(i)];
     if (!ours) continue;
-    XkbResizeKeySyms(map.get(), code, 0);
-    XkbSymMapRec& entry = map->map->key_sym_map[code];
-    std::fill(std::begin(entry.kt_index), std::end(entry.kt_index), XkbOneLevelIndex);
-    entry.group_info = 0;
-    entry.width = 1;
+    ClearKey(map.get(), static_cast<KeyCode>(code));
     first = std::min(first, code);
     last = std::max(last, code);
   }
@@ -62,7 +58,7 @@ void PutBackLeftoverSpareKeys(Display* display) {
 }
 
 SpareKeys::SpareKeys(Display* display, const KeyboardMap& keyboard)
-    : display_(display), keyboard_(keyboard), cells_(keyboard.SpareKeycodes().size() * kGroups) {}
+    : display_(display), keyboard_(&keyboard), cells_(keyboard.SpareKeycodes().size() * kGroups) {}
 
 SpareKeys::~SpareKeys() {
   // A failure cannot be reported from a destructor; the handler has recorded it, and the record on the root
@@ -88,7 +84,7 @@ std::size_t SpareKeys::FreeSlots() const {
 }
 
 const SpareKeys::Cell& SpareKeys::CellOfKey(const SpareKey& key) const {
-  const std::vector<KeyCode>& spare = keyboard_.SpareKeycodes();
+  const std::vector<KeyCode>& spare = keyboard_->SpareKeycodes();
   const auto index = static_cast<std::size_t>(std::find(spare.begin(), spare.end(), key.code) - spare.begin());
   return cells_[index * kGroups + static_cast<std::size_t>(key.group)];
 }
@@ -101,7 +97,7 @@ void SpareKeys::Bind(const std::vector<SpareKeysym>& keysyms) {
     recordOwner_ = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, InputOnly,
                                  CopyFromParent, 0, nullptr);
   }
-  const std::vector<KeyCode>& spare = keyboard_.SpareKeycodes();
+  const std::vector<KeyCode>& spare = keyboard_->SpareKeycodes();
   std::vector<bool> changed(spare.size(), false);
   auto next = keysyms.begin();
   // Group by group, so that freeing the least recent group frees whole groups.
@@ -158,7 +154,7 @@ int SpareKeys::LeastRecentGroup() const {
 }
 
 void SpareKeys::FreeGroup(int group) {
-  for (std::size_t key = 0; key < keyboard_.SpareKeycodes().size(); ++key) {
+  for (std::size_t key = 0; key < keyboard_->SpareKeycodes().size(); ++key) {
     Cell& cell = CellOf(key, group);
     cell = Cell{};
   }
@@ -172,18 +168,46 @@ void SpareKeys::FreeGroup(int group) {
 bool SpareKeys::Restore() {
   if (!AnyBound()) return true;
   ErrorTrap trap(display_);
-  Send(keyboard_.Description(), lowest_, highest_);
+  Send(keyboard_->Description(), lowest_, highest_);
   XDeleteProperty(display_, DefaultRootWindow(display_), RecordAtom(display_));
   if (recordOwner_ != None) XDestroyWindow(display_, recordOwner_);
   const bool failed = trap.Failed();
-  work_.reset();
   recordOwner_ = None;
-  bound_.clear();
-  std::fill(cells_.begin(), cells_.end(), Cell{});
-  lastTyped_.fill(0);
+  Forget();
   lowest_ = 256;
   highest_ = -1;
   return !failed;
+}
+
+std::vector<KeyCode> SpareKeys::KeysStillBound() const {
+  std::vector<KeyCode> still;
+  if (!work_) return still;
+  std::unique_ptr<XkbDescRec, FreeDescription> current(XkbGetMap(display_, XkbKeySymsMask, XkbUseCoreKbd));
+  if (!current) return still;
+  for (KeyCode code : keyboard_->SpareKeycodes()) {
+    const int count = XkbKeyNumSyms(work_.get(), code);
+    if (count > 0 && code >= current->min_key_code && code <= current->max_key_code &&
+        XkbKeyNumSyms(current.get(), code) == count &&
+        std::equal(XkbKeySymsPtr(work_.get(), code), XkbKeySymsPtr(work_.get(), code) + count,
+                   XkbKeySymsPtr(current.get(), code))) {
+      still.push_back(code);
+    }
+  }
+  return still;
+}
+
+void SpareKeys::Rebase(const KeyboardMap& keyboard) {
+  keyboard_ = &keyboard;
+  // The keys still bound are put back at once, as the changed map has them: the server then holds Expected().
+  Restore();
+  cells_.assign(keyboard.SpareKeycodes().size() * kGroups, Cell{});
+}
+
+void SpareKeys::Forget() {
+  work_.reset();
+  bound_.clear();
+  std::fill(cells_.begin(), cells_.end(), Cell{});
+  lastTyped_.fill(0);
 }
 
 // The keys between the spare ones go along unchanged: one request covers a contiguous span.
@@ -198,7 +222,7 @@ void SpareKeys::Send(XkbDescPtr description, int first, int last) {
 // Written before the keys are bound, so that a run killed in between still leaves a record.
 void SpareKeys::Record() {
   std::vector<long> items{static_cast<long>(recordOwner_)};
-  const std::vector<KeyCode>& spare = keyboard_.SpareKeycodes();
+  const std::vector<KeyCode>& spare = keyboard_->SpareKeycodes();
   for (std::size_t key = 0; key < spare.size(); ++key) {
     if (XkbKeyNumSyms(work_.get(), spare[key]) != static_cast<int>(kSymbolsPerKey)) continue;
     items.push_back(spare[key]);

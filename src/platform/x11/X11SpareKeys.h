@@ -67,6 +67,14 @@ class SpareKeys {
   int LeastRecentGroup() const;
   // Forgets the group's keysyms, so that Bind() may replace them: every key typed with them must be handled.
   void FreeGroup(int group);
+  // The keys that still hold what this binds, on the server now: after another program changed the keyboard
+  // map, those that it left alone.
+  std::vector<KeyCode> KeysStillBound() const;
+  // Goes on with the keyboard map as another program changed it, read with KeysStillBound() counted as spare:
+  // the keys changed so far are put back as `keyboard` has them, and every binding is forgotten.
+  void Rebase(const KeyboardMap& keyboard);
+  // The keyboard map as the server should hold it now.
+  XkbDescPtr Expected() const { return work_ ? work_.get() : keyboard_->Description(); }
   // Puts the keyboard map back and forgets every binding; whether the server took it.
   bool Restore();
   bool AnyBound() const { return lowest_ <= highest_; }
@@ -86,9 +94,10 @@ class SpareKeys {
   const Cell& CellOfKey(const SpareKey& key) const;
   void Send(XkbDescPtr description, int first, int last);
   void Record();
+  void Forget();
 
   Display* display_;
-  const KeyboardMap& keyboard_;
+  const KeyboardMap* keyboard_;
   std::unique_ptr<XkbDescRec, FreeDescription> work_;
   std::vector<Cell> cells_;  // spare key by spare key, each with its groups
   std::unordered_map<KeySym, SpareKey> bound_;
