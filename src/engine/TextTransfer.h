@@ -9,7 +9,11 @@
 
 namespace relaypad::engine {
 
-enum class Delivery { Delivered, ReceiverLost };
+enum class Delivery {
+  Delivered,
+  ReceiverLost,
+  Stopped,  // the run was asked to end: what was typed stays, a paste's clipboard is put back
+};
 
 // The keystroke descriptions a text is typed with: the ten special characters in braces, line feeds dropped,
 // a new piece as soon as one passes 256 characters.
@@ -19,9 +23,9 @@ std::vector<std::string> KeyPieces(std::string_view text);
 void ActivateWindow(Engine& engine, platform::WindowHandle window);
 
 // Delivers the text into the window, as the option `SendByClip` says, and leaves it active. Stops at once when
-// the window has gone or cannot be kept active (ReceiverLost), so nothing is typed into another window. A paste
-// puts everything the clipboard held back afterwards. Throws platform::PlatformError when the clipboard or the
-// keystroke sender fails.
+// the window has gone or cannot be kept active (ReceiverLost), so nothing is typed into another window, and
+// when the run is asked to end (Stopped). A paste puts everything the clipboard held back afterwards. Throws
+// platform::PlatformError when the clipboard or the keystroke sender fails.
 Delivery SendTextToWindow(Engine& engine, platform::WindowHandle window, std::string_view text);
 
 // SendTextToWindow for a command: a lost receiver or a failure is reported to the user.

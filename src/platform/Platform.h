@@ -108,8 +108,8 @@ class KeystrokeSender {
 
   // Types the description into `receiver`, which must be the active window, and returns once the keys are
   // delivered in order (before a keyboard-map change, once the receiver has processed them); ReceiverLost as
-  // soon as it is gone or no longer active (the rest is not typed). Throws PlatformError when keys cannot be
-  // sent at all (a malformed description included).
+  // soon as it is gone or no longer active, or the run was asked to end (QuitRequest.h), and the rest is not
+  // typed. Throws PlatformError when keys cannot be sent at all (a malformed description included).
   virtual SendResult SendKeys(WindowHandle receiver, std::string_view description) = 0;
 };
 
@@ -145,7 +145,7 @@ class Clipboard {
   // Throws PlatformError on failure.
   virtual void OfferPasteText(std::string_view text) = 0;
   // Waits until a program of `receiver` has fetched the offered text and a short quiet period has passed, or an
-  // upper bound ran out; false when no fetch came.
+  // upper bound ran out, or the run was asked to end (QuitRequest.h); false when no fetch came.
   virtual bool WaitForPasteFetch(TaskHandle receiver) = 0;
   // Puts the saved content back where RelayPad's offer still stands (a newer copy by another program stays);
   // RelayPad goes on serving it where the system needs an owner. Throws PlatformError.
@@ -356,6 +356,12 @@ class Forms {
   Forms& operator=(const Forms&) = delete;
   virtual ~Forms() = default;
 
+  // Runs when the session asks every program to save its state now; the run goes on.
+  std::function<void()> SaveRequested;
+
+  // Whether a signal, the session or the system asked the run to end; stays true once asked. A modal form,
+  // message box or popup menu open then closes as by Cancel, and none opens afterwards.
+  virtual bool QuitRequested() const = 0;
   // Creates the form, hidden; an MDI child needs its frame as `parent`. Throws PlatformError when it cannot.
   virtual std::unique_ptr<Form> CreateForm(const FormDesign& design, Form* parent) = 0;
   // Delivers every pending event, running each handler to its end; waits up to `wait` for the first when none
