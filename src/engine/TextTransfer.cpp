@@ -79,8 +79,9 @@ Delivery SendAsPaste(Engine& engine, platform::WindowHandle window, std::string_
   clipboard.OfferPasteText(text);
   Delivery delivery = Delivery::ReceiverLost;
   if (ActivateReceiver(engine, window) && SendKeys(engine, window, kPasteKey) == platform::SendResult::Delivered) {
-    clipboard.WaitForPasteFetch(engine.platform.windows.GetWindowTask(window));
-    delivery = Delivery::Delivered;
+    delivery = clipboard.WaitForPasteFetch(engine.platform.windows.GetWindowTask(window))
+                   ? Delivery::Delivered
+                   : Delivery::PasteNotFetched;
   }
   restorer.Restore();
   return delivery;
@@ -127,13 +128,27 @@ Delivery SendTextToWindow(Engine& engine, platform::WindowHandle window, std::st
 void DeliverAndReport(Engine& engine, platform::WindowHandle window, std::string_view text) {
   platform::Forms& forms = engine.platform.forms;
   try {
-    if (SendTextToWindow(engine, window, text) == Delivery::ReceiverLost) ReportFailure(forms, kNoTargetWindow);
+    ReportUndelivered(forms, SendTextToWindow(engine, window, text));
   } catch (const platform::TextTooLarge&) {
     ReportFailure(forms, kTextTooLarge);
   } catch (const KeystrokeSenderError&) {
     ReportFailure(forms, kKeystrokesFailed);
   } catch (const platform::PlatformError&) {
     ReportFailure(forms, kClipboardFailed);
+  }
+}
+
+void ReportUndelivered(platform::Forms& forms, Delivery delivery) {
+  switch (delivery) {
+    case Delivery::Delivered:
+      return;
+    case Delivery::ReceiverLost:
+      ReportFailure(forms, kNoTargetWindow);
+      return;
+    case Delivery::PasteNotFetched:
+      // The receiver may still take the paste text late, but never the clipboard put back meanwhile.
+      ReportFailure(forms, kClipboardFailed);
+      return;
   }
 }
 

@@ -9,7 +9,11 @@
 
 namespace relaypad::engine {
 
-enum class Delivery { Delivered, ReceiverLost };
+enum class Delivery {
+  Delivered,
+  ReceiverLost,
+  PasteNotFetched,  // the paste key went out but the receiver did not take the text in time
+};
 
 // The keystroke descriptions a text is typed with: the ten special characters in braces, line feeds dropped,
 // a new piece as soon as one passes 256 characters.
@@ -24,7 +28,9 @@ void ActivateWindow(Engine& engine, platform::WindowHandle window);
 // keystroke sender fails.
 Delivery SendTextToWindow(Engine& engine, platform::WindowHandle window, std::string_view text);
 
-// SendTextToWindow for a command: a lost receiver or a failure is reported to the user.
+// SendTextToWindow for a command: a delivery that did not arrive, or a failure, is reported to the user.
 void DeliverAndReport(Engine& engine, platform::WindowHandle window, std::string_view text);
+// Reports a delivery that did not arrive; nothing for one that did.
+void ReportUndelivered(platform::Forms& forms, Delivery delivery);
 
 }  // namespace relaypad::engine
