@@ -164,7 +164,6 @@ void X11Clipboard::OfferPasteText(std::string_view text) {
   auto content = DesktopTextContent(text);
   loop_.Call([&] {
     const Time time = loop_.ServerTime();
-    requestorTasks_.clear();
     {
       const std::lock_guard lock(mutex_);
       pasteFetches_.Clear();
@@ -303,9 +302,8 @@ std::shared_ptr<const SelectionContent> X11Clipboard::LateContentFor(Window requ
 }
 
 TaskHandle X11Clipboard::TaskOfRequestor(Window requestor) {
-  auto [task, added] = requestorTasks_.try_emplace(requestor, 0);
-  if (added) task->second = ClientPidOfResource(loop_.display(), requestor);
-  return task->second;
+  // Asked every time: a window id is reused once its client has gone, by whichever client connects next.
+  return ClientPidOfResource(loop_.display(), requestor);
 }
 
 bool X11Clipboard::WatchForExit(Window owner) {

@@ -130,7 +130,6 @@ class X11Clipboard : public Clipboard {
   // Loop thread only.
   std::map<Atom, Watch> watches_;
   std::shared_ptr<const SelectionContent> offered_;
-  std::map<Window, TaskHandle> requestorTasks_;
   std::optional<LatePaste> latePaste_;
   std::map<Atom, Window> secretOwners_;  // of restored secrets: the program whose exit ends serving them
 
