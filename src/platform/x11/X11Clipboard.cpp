@@ -355,7 +355,7 @@ bool X11Clipboard::Refresh(Atom selection, Watch& watch) {
   std::shared_ptr<const SelectionContent> ownContent;
   if (owner != None && IsOwnProcess(owner)) {
     SaveBudget budget{Clock::now() + kSaveTimeBound, kSaveByteBound};
-    auto fetched = FetchEveryTarget(selection, owner, OwnerThread::Callers, budget);
+    auto fetched = FetchEveryTarget(selection, owner, OwnerThread::Callers, budget, {});
     if (fetched.outcome == Outcome::Interrupted) return false;
     if (fetched.outcome == Outcome::Failed) {
       RetryLater(watch);
@@ -364,8 +364,12 @@ bool X11Clipboard::Refresh(Atom selection, Watch& watch) {
     }
     ownContent = std::make_shared<const SelectionContent>(std::move(fetched.content));
     state = TextStateOf(*ownContent);
-  } else if (owner != None && selection == atoms_.clipboard) {
-    state = FetchTextState(owner);
+  }
+  watch.textOwner = None;
+  watch.textContent.clear();
+  if (ownContent == nullptr && owner != None && selection == atoms_.clipboard) {
+    state = FetchTextState(owner, watch.textContent);
+    watch.textOwner = owner;
   }
   watch.ownOwner = ownContent != nullptr ? owner : None;
   watch.ownContent = std::move(ownContent);
@@ -398,20 +402,22 @@ bool X11Clipboard::IsOwnProcess(Window window) {
   return ClientPidOfResource(loop_.display(), window) == static_cast<std::uint64_t>(getpid());
 }
 
-X11Clipboard::State X11Clipboard::FetchTextState(Window owner) {
+X11Clipboard::State X11Clipboard::FetchTextState(Window owner, SelectionContent& fetched) {
   const auto targets = fetcher_.Fetch(atoms_.clipboard, owner, atoms_.targets);
   if (targets.outcome != Outcome::Done) return {};
   const auto offered = LongsOf(targets.data);
   const auto offers = [&](Atom target) {
     return std::find(offered.begin(), offered.end(), target) != offered.end();
   };
-  SelectionContent fetched;
   for (const Atom target : atoms_.TextTargetsByPreference()) {
     if (!offers(target)) continue;
     auto text = fetcher_.Fetch(atoms_.clipboard, owner, target);
     if (text.outcome == Outcome::Refused) continue;
     if (text.outcome == Outcome::TooLarge) return {{}, true};
-    if (text.outcome != Outcome::Done) return {};
+    if (text.outcome != Outcome::Done) {
+      fetched.clear();
+      return {};
+    }
     fetched.emplace_back(target, std::move(text.data));
     break;
   }
@@ -440,11 +446,13 @@ X11Clipboard::State X11Clipboard::TextStateOf(const SelectionContent& content) {
 }
 
 X11Clipboard::Fetched X11Clipboard::FetchEveryTarget(Atom selection, Window owner, OwnerThread ownerThread,
-                                                     SaveBudget& budget) {
+                                                     SaveBudget& budget, const SelectionContent& known) {
   const auto stoppedAnswering = [](Outcome outcome) {
     return outcome == Outcome::Failed || outcome == Outcome::Interrupted;
   };
   Fetched fetched;
+  fetched.content = known;
+  for (const auto& [target, data] : known) budget.bytes -= std::min(budget.bytes, data.bytes->size());
   const auto targets = fetcher_.Fetch(selection, owner, atoms_.targets, ownerThread, {budget.deadline});
   if (stoppedAnswering(targets.outcome)) fetched.outcome = targets.outcome;
   if (targets.outcome != Outcome::Done) return fetched;
@@ -453,6 +461,7 @@ X11Clipboard::Fetched X11Clipboard::FetchEveryTarget(Atom selection, Window owne
   const std::vector<Atom> order = SaveOrder(LongsOf(targets.data), atoms_);
   for (std::size_t i = 0; i < order.size(); ++i) {
     const Atom target = order[i];
+    if (Find(fetched.content, target) != nullptr) continue;
     if (ConversionOfFetchedText(target, fetched.content, atoms_)) {
       conversions.push_back(target);
       continue;
@@ -497,7 +506,9 @@ X11Clipboard::SavedSelection X11Clipboard::SaveSelection(Atom selection, SaveBud
   if (owner == watch.ownOwner) return {watch.ownContent, None};
   // RelayPad's own toolkit cannot answer while this call waits; only a change of the last moments is not known.
   if (IsOwnProcess(owner)) return {std::make_shared<const SelectionContent>(), None};
-  auto fetched = FetchEveryTarget(selection, owner, OwnerThread::Other, budget);
+  // The text read when the owner took the selection is not asked for again.
+  auto fetched = FetchEveryTarget(selection, owner, OwnerThread::Other, budget,
+                                  owner == watch.textOwner ? watch.textContent : SelectionContent{});
   unsaved += fetched.unsaved;
   return {std::make_shared<const SelectionContent>(std::move(fetched.content)), owner};
 }

@@ -71,6 +71,8 @@ class X11Clipboard : public Clipboard {
     std::shared_ptr<const SelectionContent> ownContent;
     int unansweredFetches = 0;  // of the current own owner, in a row
     X11SelectionLoop::Clock::time_point retryAt = X11SelectionLoop::Clock::time_point::max();
+    Window textOwner = None;  // another program's owner, and its text as fetched when it took the selection
+    SelectionContent textContent;
   };
   // Everything an owner offered, as far as it answered; Failed or Interrupted when it stopped answering.
   struct Fetched {
@@ -111,10 +113,11 @@ class X11Clipboard : public Clipboard {
   void TakeUpDueRetries(X11SelectionLoop::Clock::time_point now);
   X11SelectionLoop::Clock::time_point NextRetry() const;
   bool IsOwnProcess(Window window);
-  State FetchTextState(Window owner);
+  // Fills `fetched` with the text target and the hint as fetched.
+  State FetchTextState(Window owner, SelectionContent& fetched);
   State TextStateOf(const SelectionContent& content);
   Fetched FetchEveryTarget(Atom selection, Window owner, X11SelectionFetcher::OwnerThread ownerThread,
-                           SaveBudget& budget);
+                           SaveBudget& budget, const SelectionContent& known);
   SavedSelection SaveSelection(Atom selection, SaveBudget& budget, std::size_t& unsaved);
   void Publish(const State& state, bool signal);
 

@@ -289,12 +289,12 @@ TEST_F(X11ClipboardTest, ARestoredSecretIsServedOnlyWhileItsOwnerRuns) {
   EXPECT_TRUE(ReadsEventually(""));
 }
 
-TEST_F(X11ClipboardTest, PasteFetchesTheAliasesOfATextOnceAndServesThemAll) {
+TEST_F(X11ClipboardTest, PasteFetchesATextOnceForAllItsNamesAndServesThemAll) {
   ChildProcess& owner = StartOwner("aliases", "café");
   ASSERT_TRUE(ReadsEventually("café"));
   const auto requestsBefore = Lines(owner.Output(), "request");
   const auto saved = clipboard_->Save();
-  EXPECT_EQ(Lines(owner.Output(), "request"), requestsBefore + 1) << "one fetch for the text's four names";
+  EXPECT_EQ(Lines(owner.Output(), "request"), requestsBefore) << "the text read before, under any of its names";
   clipboard_->OfferPasteText("temporary");
   clipboard_->Restore(*saved);
   for (const char* target : {"UTF8_STRING", "text/plain;charset=utf-8", "TEXT"}) {
