@@ -67,7 +67,7 @@ bool ClipboardWatch::HandleTransferRequest(std::string_view text) {
     engine_.state.LastClipText = std::string(text);
     throw;
   }
-  if (delivery == Delivery::ReceiverLost) ReportFailure(forms, kNoTargetWindow);
+  ReportUndelivered(forms, delivery);
   AddTransferHistory(engine_, operand);
   // Removes the request character, so the next pass does not take the same request up again.
   engine_.platform.clipboard.SetText("");

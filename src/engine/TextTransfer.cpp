@@ -86,8 +86,10 @@ Delivery SendAsPaste(Engine& engine, platform::WindowHandle window, std::string_
   Delivery delivery = Delivery::ReceiverLost;
   if (ActivateReceiver(engine, window)) {
     delivery = SendKeys(engine, window, kPasteKey);
-    if (delivery == Delivery::Delivered)
-      clipboard.WaitForPasteFetch(engine.platform.windows.GetWindowTask(window));
+    if (delivery == Delivery::Delivered &&
+        !clipboard.WaitForPasteFetch(engine.platform.windows.GetWindowTask(window))) {
+      delivery = QuitRequested(engine) ? Delivery::Stopped : Delivery::PasteNotFetched;
+    }
   }
   restorer.Restore();
   return delivery;
@@ -134,13 +136,28 @@ Delivery SendTextToWindow(Engine& engine, platform::WindowHandle window, std::st
 void DeliverAndReport(Engine& engine, platform::WindowHandle window, std::string_view text) {
   platform::Forms& forms = engine.platform.forms;
   try {
-    if (SendTextToWindow(engine, window, text) == Delivery::ReceiverLost) ReportFailure(forms, kNoTargetWindow);
+    ReportUndelivered(forms, SendTextToWindow(engine, window, text));
   } catch (const platform::TextTooLarge&) {
     ReportFailure(forms, kTextTooLarge);
   } catch (const KeystrokeSenderError&) {
     ReportFailure(forms, kKeystrokesFailed);
   } catch (const platform::PlatformError&) {
     ReportFailure(forms, kClipboardFailed);
+  }
+}
+
+void ReportUndelivered(platform::Forms& forms, Delivery delivery) {
+  switch (delivery) {
+    case Delivery::Delivered:
+    case Delivery::Stopped:  // the run is ending: nobody is there to read a message
+      return;
+    case Delivery::ReceiverLost:
+      ReportFailure(forms, kNoTargetWindow);
+      return;
+    case Delivery::PasteNotFetched:
+      // The receiver may still take the paste text late, but never the clipboard put back meanwhile.
+      ReportFailure(forms, kClipboardFailed);
+      return;
   }
 }
 

@@ -12,7 +12,8 @@ namespace relaypad::engine {
 enum class Delivery {
   Delivered,
   ReceiverLost,
-  Stopped,  // the run was asked to end: what was typed stays, a paste's clipboard is put back
+  Stopped,          // the run was asked to end: what was typed stays, a paste's clipboard is put back
+  PasteNotFetched,  // the paste key went out but the receiver did not take the text in time
 };
 
 // The keystroke descriptions a text is typed with: the ten special characters in braces, line feeds dropped,
@@ -28,7 +29,9 @@ void ActivateWindow(Engine& engine, platform::WindowHandle window);
 // platform::PlatformError when the clipboard or the keystroke sender fails.
 Delivery SendTextToWindow(Engine& engine, platform::WindowHandle window, std::string_view text);
 
-// SendTextToWindow for a command: a lost receiver or a failure is reported to the user.
+// SendTextToWindow for a command: a delivery that did not arrive, or a failure, is reported to the user.
 void DeliverAndReport(Engine& engine, platform::WindowHandle window, std::string_view text);
+// Reports a delivery that did not arrive; nothing for one that did.
+void ReportUndelivered(platform::Forms& forms, Delivery delivery);
 
 }  // namespace relaypad::engine

@@ -145,7 +145,9 @@ class Clipboard {
   // Throws PlatformError on failure.
   virtual void OfferPasteText(std::string_view text) = 0;
   // Waits until a program of `receiver` has fetched the offered text and a short quiet period has passed, or an
-  // upper bound ran out, or the run was asked to end (QuitRequest.h); false when no fetch came.
+  // upper bound ran out (longer while the receiver's process is stopped), or the run was asked to end
+  // (QuitRequest.h); false when no fetch came, and then the receiver's late request gets the offered text where
+  // the system tells requestors apart, never what Restore() puts back.
   virtual bool WaitForPasteFetch(TaskHandle receiver) = 0;
   // Puts the saved content back where RelayPad's offer still stands (a newer copy by another program stays);
   // RelayPad goes on serving it where the system needs an owner. Throws PlatformError.

@@ -173,12 +173,16 @@ TEST_F(PasteTest, LostReceiverGetsNoPasteKeyAndTheClipboardComesBack) {
   EXPECT_EQ(clipboard.Content(), (ClipboardContent{.text = "kept"}));
 }
 
-TEST_F(PasteTest, ReceiverThatNeverFetchesStillGetsTheClipboardBack) {
+TEST_F(PasteTest, ReceiverThatNeverFetchesStillGetsTheClipboardBackAndIsReported) {
   clipboard.Copy("kept");
   keys.IgnorePasteKey(editor);
-  SendTextToWindow(engine, editor, "text");
+  EXPECT_EQ(SendTextToWindow(engine, editor, "text"), Delivery::PasteNotFetched);
   EXPECT_EQ(clipboard.Content(), (ClipboardContent{.text = "kept"}));
   EXPECT_FALSE(clipboard.OfferedText().has_value());
+
+  DeliverAndReport(engine, editor, "text");
+  EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kClipboardFailed)});
+  EXPECT_EQ(desktop.forms.BeepCount(), 1);
 }
 
 TEST_F(PasteTest, FailingPasteKeyLeavesNoTemporaryTextOnTheClipboard) {

@@ -1,9 +1,13 @@
-"""Clipboard owners that die or stall in the middle of a transfer, and a 10 MB clipboard text."""
+"""Clipboard owners that die or stall in the middle of a transfer, a 10 MB clipboard text, and password hints that
+are listed but not given."""
 
 import fault_harness
 import harness
 
 INCR_CHUNK = 64 * 1024
+TEXT_TARGETS = ("UTF8_STRING", "text/plain;charset=utf-8", "COMPOUND_TEXT", "STRING", "TEXT")
+# Longer than RelayPad waits for any one answer of an owner.
+LONGER_THAN_AN_ANSWER_WAIT = 3.0
 
 
 def lines_of_text(size):
@@ -76,6 +80,30 @@ class ClipboardFaultTest(fault_harness.FaultTestCase):
             copied = harness.wait_until(self.clipboard_text, "the edit box's text on the clipboard", timeout=60)
             # Not assertEqual: its report of a difference would print megabytes.
             self.assertTrue(copied == text, f"the edit box holds {len(copied)} of the {len(text)} bytes copied")
+        self.assertStillWorks(app)
+
+    def test_a_password_hint_listed_but_refused_or_late_keeps_the_text_out_of_the_history(self):
+        self.write_settings("[Option]\nClipHistoryNo=32\nAutoActive=No\nAutoDeactive=No\n")
+        reader = self.start_xterm("reader")
+        app = self.start_relaypad()
+        clip_history = self.field_regions(app)[2]
+        self.copy_and_wait_until_recorded(app, clip_history, b"copied before")
+        recorded = ["copied before"]
+        for target in TEXT_TARGETS:
+            for mode in ("hint-refused", "hint-late"):
+                with self.subTest(target=target, mode=mode):
+                    shown = app.field_image(clip_history)
+                    owner = self.own_clipboard(b"secret password", mode, target)
+                    owner.wait_for("hint")
+                    self.assertTrue(harness.holds_for(lambda: app.field_image(clip_history) == shown,
+                                                      LONGER_THAN_AN_ANSWER_WAIT),
+                                    "the clipboard history showed another entry")
+                    # Another text afterwards is recorded: the secret was looked at and left out.
+                    marker = f"after {mode} as {target}"
+                    self.own_clipboard(marker.encode())
+                    harness.wait_until(lambda: app.field_image(clip_history) != shown, "the next copy recorded")
+                    recorded.insert(0, marker)
+        self.assertClipHistory(app, reader, recorded)
         self.assertStillWorks(app)
 
 

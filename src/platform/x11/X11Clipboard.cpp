@@ -2,6 +2,8 @@
 
 #include "platform/LineBreaks.h"
 #include "platform/x11/X11ClientPid.h"
+#include "platform/x11/X11Errors.h"
+#include "platform/x11/X11ProcessState.h"
 #include "platform/x11/X11SelectionText.h"
 
 #include <X11/extensions/Xfixes.h>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -27,6 +30,17 @@ constexpr auto kFirstReadWait = std::chrono::seconds(15);
 // Clipboard watchers fetch as well as the receiver, and a receiver may ask more than once (TARGETS, then text).
 constexpr auto kPasteQuietPeriod = std::chrono::milliseconds(60);
 constexpr auto kPasteFetchBound = std::chrono::milliseconds(1500);
+// A receiver whose process is stopped (SIGSTOP, a debugger) fetches once it runs again: it is given the usual
+// bound from the moment it was last seen stopped, up to this in all. RelayPad's window waits meanwhile.
+constexpr auto kStoppedReceiverBound = std::chrono::seconds(8);
+constexpr auto kStoppedReceiverPoll = std::chrono::milliseconds(100);
+// After the wait gave up, the receiver's own late requests get the paste text for at most this long.
+constexpr auto kLatePasteBound = std::chrono::seconds(60);
+// A paste's save of both selections takes at most this long and this many bytes: an owner offering many, large
+// or slow formats delays the paste, and RelayPad's window waiting for it, by no more. Formats beyond them are
+// left out (noted on stderr) and are gone once the clipboard is restored.
+constexpr auto kSaveTimeBound = std::chrono::seconds(2);
+constexpr std::size_t kSaveByteBound = 64 * 1024 * 1024;
 // RelayPad's own toolkit answers once its thread is free again (after sending keystrokes, say); an owner of its
 // own process that keeps silent for longer is taken as offering what it answered so far.
 constexpr int kUnansweredFetchRetries = 10;
@@ -47,12 +61,24 @@ const SelectionData* Find(const SelectionContent& content, Atom target) {
   return item != content.end() ? &item->second : nullptr;
 }
 
+bool IsSecret(const SelectionContent& content, const X11SelectionAtoms& atoms) {
+  const SelectionData* hint = Find(content, atoms.passwordManagerHint);
+  return hint != nullptr && *hint->bytes == "secret";
+}
+
+// A hint listed but not given (refused, late) counts as a secret: a password manager's copy must not be
+// recorded because it answered slowly.
+void AddUnreadHint(SelectionContent& content, const X11SelectionAtoms& atoms) {
+  content.emplace_back(atoms.passwordManagerHint,
+                       SelectionData{atoms.utf8String, 8, std::make_shared<const std::string>("secret")});
+}
+
 }  // namespace
 
 class X11Clipboard::Snapshot : public ClipboardSnapshot {
  public:
-  std::shared_ptr<const SelectionContent> clipboard;  // nullptr: the selection had no owner
-  std::shared_ptr<const SelectionContent> primary;
+  SavedSelection clipboard;
+  SavedSelection primary;
   State state;  // what Read() reported meanwhile
 };
 
@@ -64,7 +90,8 @@ X11Clipboard::X11Clipboard(std::string_view displayName)
       server_(
           loop_, atoms_,
           [this](Window requestor, const SelectionContent& content, Atom target,
-                 X11SelectionServer::Delivery delivery) { OnDelivered(requestor, content, target, delivery); }),
+                 X11SelectionServer::Delivery delivery) { OnDelivered(requestor, content, target, delivery); },
+          [this](Window requestor) { return LateContentFor(requestor); }),
       watches_{{atoms_.clipboard, {}}, {atoms_.primary, {}}} {
   changeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (changeFd_ < 0) throw PlatformError("clipboard: cannot create a change descriptor");
@@ -105,6 +132,7 @@ ClipboardText X11Clipboard::Read() {
 void X11Clipboard::SetText(std::string_view text) {
   auto content = DesktopTextContent(text);
   loop_.Call([&] {
+    secretOwners_.erase(atoms_.clipboard);
     if (!server_.Own(atoms_.clipboard, std::move(content), loop_.ServerTime())) {
       throw PlatformError("clipboard: cannot take the clipboard");
     }
@@ -118,8 +146,14 @@ std::unique_ptr<ClipboardSnapshot> X11Clipboard::Save() {
     // is that of the content saved.
     RefreshIfWanted();
     auto snapshot = std::make_unique<Snapshot>();
-    snapshot->clipboard = SaveSelection(atoms_.clipboard);
-    snapshot->primary = SaveSelection(atoms_.primary);
+    SaveBudget budget{Clock::now() + kSaveTimeBound, kSaveByteBound};
+    std::size_t unsaved = 0;
+    snapshot->clipboard = SaveSelection(atoms_.clipboard, budget, unsaved);
+    snapshot->primary = SaveSelection(atoms_.primary, budget, unsaved);
+    if (unsaved > 0) {
+      std::fprintf(stderr, "relaypad: %zu clipboard formats beyond %lld s or %zu MiB were not saved for a paste\n",
+                   unsaved, static_cast<long long>(kSaveTimeBound.count()), kSaveByteBound / (1024 * 1024));
+    }
     const std::lock_guard lock(mutex_);
     snapshot->state = state_;
     return std::unique_ptr<ClipboardSnapshot>(std::move(snapshot));
@@ -130,11 +164,12 @@ void X11Clipboard::OfferPasteText(std::string_view text) {
   auto content = DesktopTextContent(text);
   loop_.Call([&] {
     const Time time = loop_.ServerTime();
-    requestorTasks_.clear();
     {
       const std::lock_guard lock(mutex_);
       pasteFetches_.Clear();
     }
+    latePaste_.reset();
+    secretOwners_.clear();
     offered_ = content;
     const bool owned = server_.Own(atoms_.clipboard, content, time);
     if (!server_.Own(atoms_.primary, content, time) || !owned) {
@@ -144,43 +179,66 @@ void X11Clipboard::OfferPasteText(std::string_view text) {
 }
 
 bool X11Clipboard::WaitForPasteFetch(TaskHandle receiver) {
-  const X11SelectionLoop::CallerWait waiting(loop_);
-  const auto bound = Clock::now() + kPasteFetchBound;
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    const auto now = Clock::now();
-    const auto activity = pasteFetches_.Of(receiver);
-    if (activity.fetched) {
-      const auto quietEnd = activity.last + kPasteQuietPeriod;
-      if (activity.transfers == 0 && now >= quietEnd) return true;
-      changed_.wait_until(lock, std::max(quietEnd, now + kPasteQuietPeriod / 4));
-    } else {
+  const bool fetched = [&] {
+    const X11SelectionLoop::CallerWait waiting(loop_);
+    const auto start = Clock::now();
+    auto lastSeenRunning = start;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      const auto now = Clock::now();
+      const auto activity = pasteFetches_.Of(receiver);
+      if (activity.fetched) {
+        const auto quietEnd = activity.last + kPasteQuietPeriod;
+        if (activity.transfers == 0 && now >= quietEnd) return true;
+        changed_.wait_until(lock, std::max(quietEnd, now + kPasteQuietPeriod / 4));
+        continue;
+      }
+      if (receiver != 0 && IsProcessStopped(receiver)) lastSeenRunning = now;
+      const auto bound = std::min(lastSeenRunning + kPasteFetchBound, start + kStoppedReceiverBound);
       if (now >= bound) return false;
-      changed_.wait_until(lock, bound);
+      changed_.wait_until(lock, std::min(bound, now + kStoppedReceiverPoll));
     }
+  }();
+  if (!fetched) {
+    loop_.Call([&] {
+      if (offered_ != nullptr) latePaste_ = LatePaste{receiver, offered_, Clock::now() + kLatePasteBound};
+    });
   }
+  return fetched;
 }
 
 void X11Clipboard::Restore(const ClipboardSnapshot& saved) {
   const auto* snapshot = dynamic_cast<const Snapshot*>(&saved);
   if (snapshot == nullptr) throw PlatformError("clipboard: the snapshot is not of this clipboard");
   loop_.Call([&] {
-    offered_ = nullptr;
+    // A late receiver's fetch of the paste text is still to be told apart.
+    if (!latePaste_) offered_ = nullptr;
     const Time time = loop_.ServerTime();
     bool owned = true;
     bool clipboardRestored = false;
-    for (const auto& [selection, content] :
+    bool clipboardEmptied = false;
+    for (const auto& [selection, saved] :
          {std::pair{atoms_.clipboard, snapshot->clipboard}, std::pair{atoms_.primary, snapshot->primary}}) {
       // A program that copied during the delivery holds the newer content: it stays, and is watched as news.
       if (XGetSelectionOwner(loop_.display(), selection) != loop_.window()) continue;
       if (selection == atoms_.clipboard) clipboardRestored = true;
-      if (content == nullptr) {
+      secretOwners_.erase(selection);
+      const bool secret = saved.content != nullptr && saved.owner != None && IsSecret(*saved.content, atoms_);
+      if (saved.content == nullptr || (secret && !WatchForExit(saved.owner))) {
+        // A secret whose owner has gone meanwhile would have gone with it.
         server_.Disown(selection, time);
-      } else if (!server_.Own(selection, content, time)) {
+        if (selection == atoms_.clipboard && saved.content != nullptr) clipboardEmptied = true;
+      } else if (!server_.Own(selection, saved.content, time)) {
         owned = false;
+      } else if (secret) {
+        secretOwners_[selection] = saved.owner;
       }
     }
-    if (clipboardRestored) Publish(snapshot->state, false);
+    if (clipboardEmptied) {
+      Publish({}, true);
+    } else if (clipboardRestored) {
+      Publish(snapshot->state, false);
+    }
     if (!owned) throw PlatformError("clipboard: cannot restore the clipboard");
   });
 }
@@ -198,11 +256,17 @@ std::shared_ptr<const SelectionContent> X11Clipboard::DesktopTextContent(std::st
 
 void X11Clipboard::OnEvent(const XEvent& event) {
   if (server_.Handle(event)) return;
+  if (event.type == DestroyNotify) {
+    EndSecretsOf(event.xdestroywindow.window);
+    return;
+  }
   if (event.type != xfixesEventBase_ + XFixesSelectionNotify) return;
   const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
   const auto watch = watches_.find(notify.selection);
   // RelayPad's own changes are known already; the temporary paste text in particular is never news.
   if (watch == watches_.end() || notify.owner == loop_.window()) return;
+  // Another program's copy: a late receiver pastes that, as the user would expect.
+  if (notify.selection == atoms_.clipboard) latePaste_.reset();
   watch->second.changed = true;
   watch->second.unansweredFetches = 0;
   watch->second.retryAt = Clock::time_point::max();
@@ -211,11 +275,55 @@ void X11Clipboard::OnEvent(const XEvent& event) {
 void X11Clipboard::OnDelivered(Window requestor, const SelectionContent& content, Atom target,
                                X11SelectionServer::Delivery delivery) {
   if (&content != offered_.get() || !atoms_.IsTextTarget(target)) return;
-  auto [task, added] = requestorTasks_.try_emplace(requestor, 0);
-  if (added) task->second = ClientPidOfResource(loop_.display(), requestor);
+  const TaskHandle task = TaskOfRequestor(requestor);
   const std::lock_guard lock(mutex_);
-  pasteFetches_.Note(task->second, delivery, Clock::now());
+  pasteFetches_.Note(task, delivery, Clock::now());
   changed_.notify_all();
+}
+
+std::shared_ptr<const SelectionContent> X11Clipboard::LateContentFor(Window requestor) {
+  if (!latePaste_) return nullptr;
+  const auto now = Clock::now();
+  if (now >= latePaste_->until) {
+    latePaste_.reset();
+    return nullptr;
+  }
+  if (latePaste_->receiver != 0 && TaskOfRequestor(requestor) != latePaste_->receiver) return nullptr;
+  {
+    const std::lock_guard lock(mutex_);
+    // The quiet period lets the receiver's own clipboard watching and its paste both have the text.
+    const auto activity = pasteFetches_.Of(latePaste_->receiver);
+    if (activity.fetched && activity.transfers == 0 && now >= activity.last + kPasteQuietPeriod) {
+      latePaste_.reset();
+      return nullptr;
+    }
+  }
+  return latePaste_->content;
+}
+
+TaskHandle X11Clipboard::TaskOfRequestor(Window requestor) {
+  // Asked every time: a window id is reused once its client has gone, by whichever client connects next.
+  return ClientPidOfResource(loop_.display(), requestor);
+}
+
+bool X11Clipboard::WatchForExit(Window owner) {
+  ErrorTrap trap(loop_.display());
+  XSelectInput(loop_.display(), owner, StructureNotifyMask);
+  return !trap.Failed();
+}
+
+void X11Clipboard::EndSecretsOf(Window owner) {
+  for (auto entry = secretOwners_.begin(); entry != secretOwners_.end();) {
+    if (entry->second != owner) {
+      ++entry;
+      continue;
+    }
+    const Atom selection = entry->first;
+    entry = secretOwners_.erase(entry);
+    if (XGetSelectionOwner(loop_.display(), selection) != loop_.window()) continue;
+    server_.Disown(selection, loop_.ServerTime());
+    if (selection == atoms_.clipboard) Publish({}, true);
+  }
 }
 
 void X11Clipboard::RefreshIfWanted() {
@@ -246,7 +354,8 @@ bool X11Clipboard::Refresh(Atom selection, Watch& watch) {
   State state;
   std::shared_ptr<const SelectionContent> ownContent;
   if (owner != None && IsOwnProcess(owner)) {
-    auto fetched = FetchEveryTarget(selection, owner, OwnerThread::Callers);
+    SaveBudget budget{Clock::now() + kSaveTimeBound, kSaveByteBound};
+    auto fetched = FetchEveryTarget(selection, owner, OwnerThread::Callers, budget, {});
     if (fetched.outcome == Outcome::Interrupted) return false;
     if (fetched.outcome == Outcome::Failed) {
       RetryLater(watch);
@@ -255,8 +364,12 @@ bool X11Clipboard::Refresh(Atom selection, Watch& watch) {
     }
     ownContent = std::make_shared<const SelectionContent>(std::move(fetched.content));
     state = TextStateOf(*ownContent);
-  } else if (owner != None && selection == atoms_.clipboard) {
-    state = FetchTextState(owner);
+  }
+  watch.textOwner = None;
+  watch.textContent.clear();
+  if (ownContent == nullptr && owner != None && selection == atoms_.clipboard) {
+    state = FetchTextState(owner, watch.textContent);
+    watch.textOwner = owner;
   }
   watch.ownOwner = ownContent != nullptr ? owner : None;
   watch.ownContent = std::move(ownContent);
@@ -289,26 +402,32 @@ bool X11Clipboard::IsOwnProcess(Window window) {
   return ClientPidOfResource(loop_.display(), window) == static_cast<std::uint64_t>(getpid());
 }
 
-X11Clipboard::State X11Clipboard::FetchTextState(Window owner) {
+X11Clipboard::State X11Clipboard::FetchTextState(Window owner, SelectionContent& fetched) {
   const auto targets = fetcher_.Fetch(atoms_.clipboard, owner, atoms_.targets);
   if (targets.outcome != Outcome::Done) return {};
   const auto offered = LongsOf(targets.data);
   const auto offers = [&](Atom target) {
     return std::find(offered.begin(), offered.end(), target) != offered.end();
   };
-  SelectionContent fetched;
   for (const Atom target : atoms_.TextTargetsByPreference()) {
     if (!offers(target)) continue;
     auto text = fetcher_.Fetch(atoms_.clipboard, owner, target);
     if (text.outcome == Outcome::Refused) continue;
     if (text.outcome == Outcome::TooLarge) return {{}, true};
-    if (text.outcome != Outcome::Done) return {};
+    if (text.outcome != Outcome::Done) {
+      fetched.clear();
+      return {};
+    }
     fetched.emplace_back(target, std::move(text.data));
     break;
   }
   if (offers(atoms_.passwordManagerHint)) {
     auto hint = fetcher_.Fetch(atoms_.clipboard, owner, atoms_.passwordManagerHint);
-    if (hint.outcome == Outcome::Done) fetched.emplace_back(atoms_.passwordManagerHint, std::move(hint.data));
+    if (hint.outcome == Outcome::Done) {
+      fetched.emplace_back(atoms_.passwordManagerHint, std::move(hint.data));
+    } else {
+      AddUnreadHint(fetched, atoms_);
+    }
   }
   return TextStateOf(fetched);
 }
@@ -322,44 +441,76 @@ X11Clipboard::State X11Clipboard::TextStateOf(const SelectionContent& content) {
     if (state.text.text.size() > kMaxTextBytes) return {{}, true};
     break;
   }
-  const SelectionData* hint = Find(content, atoms_.passwordManagerHint);
-  state.text.secret = hint != nullptr && *hint->bytes == "secret";
+  state.text.secret = IsSecret(content, atoms_);
   return state;
 }
 
-X11Clipboard::Fetched X11Clipboard::FetchEveryTarget(Atom selection, Window owner, OwnerThread ownerThread) {
+X11Clipboard::Fetched X11Clipboard::FetchEveryTarget(Atom selection, Window owner, OwnerThread ownerThread,
+                                                     SaveBudget& budget, const SelectionContent& known) {
   const auto stoppedAnswering = [](Outcome outcome) {
     return outcome == Outcome::Failed || outcome == Outcome::Interrupted;
   };
   Fetched fetched;
-  const auto targets = fetcher_.Fetch(selection, owner, atoms_.targets, ownerThread);
+  fetched.content = known;
+  for (const auto& [target, data] : known) budget.bytes -= std::min(budget.bytes, data.bytes->size());
+  const auto targets = fetcher_.Fetch(selection, owner, atoms_.targets, ownerThread, {budget.deadline});
   if (stoppedAnswering(targets.outcome)) fetched.outcome = targets.outcome;
   if (targets.outcome != Outcome::Done) return fetched;
-  for (const Atom target : LongsOf(targets.data)) {
-    if (target == None || atoms_.IsMetaTarget(target) || Find(fetched.content, target) != nullptr) continue;
-    auto data = fetcher_.Fetch(selection, owner, target, ownerThread);
-    // An owner that stopped answering will not answer the next target either.
-    if (stoppedAnswering(data.outcome)) {
+  // Aliases of the text are filled in at the end, from the one fetched.
+  std::vector<Atom> conversions;
+  const std::vector<Atom> order = SaveOrder(LongsOf(targets.data), atoms_);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const Atom target = order[i];
+    if (Find(fetched.content, target) != nullptr) continue;
+    if (ConversionOfFetchedText(target, fetched.content, atoms_)) {
+      conversions.push_back(target);
+      continue;
+    }
+    if (Clock::now() >= budget.deadline) {
+      ++fetched.unsaved;
+      continue;
+    }
+    auto data = fetcher_.Fetch(selection, owner, target, ownerThread, {budget.deadline, budget.bytes});
+    if (target == atoms_.passwordManagerHint && data.outcome != Outcome::Done)
+      AddUnreadHint(fetched.content, atoms_);
+    if (data.outcome == Outcome::Done) {
+      budget.bytes -= std::min(budget.bytes, data.data.bytes->size());
+      fetched.content.emplace_back(target, std::move(data.data));
+    } else if (data.outcome == Outcome::TooLarge ||
+               (data.outcome == Outcome::Failed && Clock::now() >= budget.deadline)) {
+      ++fetched.unsaved;
+    } else if (stoppedAnswering(data.outcome)) {
+      // An owner that stopped answering will not answer the next target either.
       fetched.outcome = data.outcome;
+      fetched.unsaved += order.size() - i;
       break;
     }
-    if (data.outcome == Outcome::Done) fetched.content.emplace_back(target, std::move(data.data));
+  }
+  for (const Atom target : conversions) {
+    fetched.content.emplace_back(target, *ConversionOfFetchedText(target, fetched.content, atoms_));
   }
   return fetched;
 }
 
-std::shared_ptr<const SelectionContent> X11Clipboard::SaveSelection(Atom selection) {
+X11Clipboard::SavedSelection X11Clipboard::SaveSelection(Atom selection, SaveBudget& budget,
+                                                         std::size_t& unsaved) {
   const Window owner = XGetSelectionOwner(loop_.display(), selection);
-  if (owner == None) return nullptr;
+  if (owner == None) return {};
   if (owner == loop_.window()) {
     auto served = server_.ContentOf(selection);
-    return served != nullptr ? served : std::make_shared<const SelectionContent>();
+    const auto secretOwner = secretOwners_.find(selection);
+    return {served != nullptr ? served : std::make_shared<const SelectionContent>(),
+            secretOwner != secretOwners_.end() ? secretOwner->second : None};
   }
   const Watch& watch = watches_.at(selection);
-  if (owner == watch.ownOwner) return watch.ownContent;
+  if (owner == watch.ownOwner) return {watch.ownContent, None};
   // RelayPad's own toolkit cannot answer while this call waits; only a change of the last moments is not known.
-  if (IsOwnProcess(owner)) return std::make_shared<const SelectionContent>();
-  return std::make_shared<const SelectionContent>(FetchEveryTarget(selection, owner, OwnerThread::Other).content);
+  if (IsOwnProcess(owner)) return {std::make_shared<const SelectionContent>(), None};
+  // The text read when the owner took the selection is not asked for again.
+  auto fetched = FetchEveryTarget(selection, owner, OwnerThread::Other, budget,
+                                  owner == watch.textOwner ? watch.textContent : SelectionContent{});
+  unsaved += fetched.unsaved;
+  return {std::make_shared<const SelectionContent>(std::move(fetched.content)), owner};
 }
 
 void X11Clipboard::Publish(const State& state, bool signal) {

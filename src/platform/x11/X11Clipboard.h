@@ -11,7 +11,15 @@
 // call is over; one the toolkit did not answer in time (its thread busy elsewhere) a few more times.
 //
 // An owner that does not answer within a few seconds, or goes away in the middle of a transfer, is taken as
-// offering no text: Read() then gives "" until the clipboard changes again.
+// offering no text: Read() then gives "" until the clipboard changes again. An owner that lists a password
+// manager's hint but does not give it counts as offering a secret.
+//
+// A paste whose receiver did not fetch in time must not hand it the earlier clipboard when it asks late (it would
+// paste that, possibly private, text): while the receiver's process is stopped the wait goes on for longer, and
+// once given up the receiver's own requests keep getting the paste text until it has fetched it (or the clipboard
+// changed hands, or a late bound passed); every other program gets the restored clipboard at once.
+//
+// A restored secret is served only as long as the program that offered it runs.
 #pragma once
 
 #include "platform/Platform.h"
@@ -25,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 namespace relaypad::platform::x11 {
@@ -62,11 +71,30 @@ class X11Clipboard : public Clipboard {
     std::shared_ptr<const SelectionContent> ownContent;
     int unansweredFetches = 0;  // of the current own owner, in a row
     X11SelectionLoop::Clock::time_point retryAt = X11SelectionLoop::Clock::time_point::max();
+    Window textOwner = None;  // another program's owner, and its text as fetched when it took the selection
+    SelectionContent textContent;
   };
   // Everything an owner offered, as far as it answered; Failed or Interrupted when it stopped answering.
   struct Fetched {
     X11SelectionFetcher::Outcome outcome = X11SelectionFetcher::Outcome::Done;
     SelectionContent content;
+    std::size_t unsaved = 0;  // targets left out: refused by the owner not counted
+  };
+  // What is left of a save's bounds, shared by both selections.
+  struct SaveBudget {
+    X11SelectionLoop::Clock::time_point deadline;
+    std::size_t bytes = 0;
+  };
+  // A paste the receiver had not fetched when the wait gave up.
+  struct LatePaste {
+    TaskHandle receiver = 0;  // 0: unknown, every requestor may be it
+    std::shared_ptr<const SelectionContent> content;
+    X11SelectionLoop::Clock::time_point until;
+  };
+  // One selection as a paste saved it.
+  struct SavedSelection {
+    std::shared_ptr<const SelectionContent> content;  // nullptr: the selection had no owner
+    Window owner = None;  // the other program's window that offered it; None for RelayPad's own process
   };
   class Snapshot;
 
@@ -74,16 +102,23 @@ class X11Clipboard : public Clipboard {
   void OnEvent(const XEvent& event);
   void OnDelivered(Window requestor, const SelectionContent& content, Atom target,
                    X11SelectionServer::Delivery delivery);
+  std::shared_ptr<const SelectionContent> LateContentFor(Window requestor);
+  TaskHandle TaskOfRequestor(Window requestor);
+  // Asks for the owner's exit to be told; false when it has gone already.
+  bool WatchForExit(Window owner);
+  void EndSecretsOf(Window owner);
   void RefreshIfWanted();
   bool Refresh(Atom selection, Watch& watch);
   void RetryLater(Watch& watch);
   void TakeUpDueRetries(X11SelectionLoop::Clock::time_point now);
   X11SelectionLoop::Clock::time_point NextRetry() const;
   bool IsOwnProcess(Window window);
-  State FetchTextState(Window owner);
+  // Fills `fetched` with the text target and the hint as fetched.
+  State FetchTextState(Window owner, SelectionContent& fetched);
   State TextStateOf(const SelectionContent& content);
-  Fetched FetchEveryTarget(Atom selection, Window owner, X11SelectionFetcher::OwnerThread ownerThread);
-  std::shared_ptr<const SelectionContent> SaveSelection(Atom selection);
+  Fetched FetchEveryTarget(Atom selection, Window owner, X11SelectionFetcher::OwnerThread ownerThread,
+                           SaveBudget& budget, const SelectionContent& known);
+  SavedSelection SaveSelection(Atom selection, SaveBudget& budget, std::size_t& unsaved);
   void Publish(const State& state, bool signal);
 
   std::shared_ptr<const SelectionContent> DesktopTextContent(std::string_view engineText) const;
@@ -98,7 +133,8 @@ class X11Clipboard : public Clipboard {
   // Loop thread only.
   std::map<Atom, Watch> watches_;
   std::shared_ptr<const SelectionContent> offered_;
-  std::map<Window, TaskHandle> requestorTasks_;
+  std::optional<LatePaste> latePaste_;
+  std::map<Atom, Window> secretOwners_;  // of restored secrets: the program whose exit ends serving them
 
   // Shared between the threads.
   std::mutex mutex_;

@@ -23,7 +23,7 @@ X11SelectionFetcher::X11SelectionFetcher(X11SelectionLoop& loop, const X11Select
     : loop_(loop), atoms_(atoms), xfixesEventBase_(xfixesEventBase), maxBytes_(maxBytes) {}
 
 X11SelectionFetcher::Result X11SelectionFetcher::Fetch(Atom selection, Window owner, Atom target,
-                                                       OwnerThread ownerThread) {
+                                                       OwnerThread ownerThread, Limit limit) {
   std::function<bool()> giveUp;
   if (ownerThread == OwnerThread::Callers) giveUp = [this] { return loop_.CallerWaiting(); };
   if (giveUp && giveUp()) return {Outcome::Interrupted, {}};
@@ -34,6 +34,7 @@ X11SelectionFetcher::Result X11SelectionFetcher::Fetch(Atom selection, Window ow
   XConvertSelection(display, selection, target, property, window, CurrentTime);
 
   const auto start = Clock::now();
+  limit.maxBytes = std::min(limit.maxBytes, maxBytes_);
   const auto answer = loop_.WaitForEvent(
       [&](const XEvent& event) {
         return (event.type == SelectionNotify && event.xselection.requestor == window &&
@@ -41,7 +42,7 @@ X11SelectionFetcher::Result X11SelectionFetcher::Fetch(Atom selection, Window ow
                 (event.xselection.property == property || event.xselection.property == None)) ||
                IsOwnerChange(event, selection, owner);
       },
-      start + kAnswerTimeout, giveUp);
+      std::min(start + kAnswerTimeout, limit.deadline), giveUp);
   if (!answer) return NoAnswer(giveUp);
   if (answer->type != SelectionNotify) {
     loop_.Dispatch(*answer);
@@ -49,13 +50,13 @@ X11SelectionFetcher::Result X11SelectionFetcher::Fetch(Atom selection, Window ow
   }
   if (answer->xselection.property == None) return {Outcome::Refused, {}};
 
-  auto first = TakeProperty(property);
+  auto first = TakeProperty(property, limit.maxBytes);
   if (!first) return {};
   if (first->tooLarge) return {Outcome::TooLarge, {}};
   if (first->data.type != atoms_.incr) return {Outcome::Done, std::move(first->data)};
   const auto announced = LongsOf(first->data);
-  return ReadIncrementally(selection, owner, property, announced.empty() ? 0 : announced.front(),
-                           start + kTransferTimeout, giveUp);
+  limit.deadline = std::min(limit.deadline, start + kTransferTimeout);
+  return ReadIncrementally(selection, owner, property, announced.empty() ? 0 : announced.front(), limit, giveUp);
 }
 
 X11SelectionFetcher::Result X11SelectionFetcher::NoAnswer(const std::function<bool()>& giveUp) const {
@@ -63,10 +64,9 @@ X11SelectionFetcher::Result X11SelectionFetcher::NoAnswer(const std::function<bo
 }
 
 X11SelectionFetcher::Result X11SelectionFetcher::ReadIncrementally(Atom selection, Window owner, Atom property,
-                                                                   std::size_t announced,
-                                                                   Clock::time_point transferDeadline,
+                                                                   std::size_t announced, Limit limit,
                                                                    const std::function<bool()>& giveUp) {
-  if (announced > maxBytes_) return {Outcome::TooLarge, {}};
+  if (announced > limit.maxBytes) return {Outcome::TooLarge, {}};
   const Window window = loop_.window();
   std::string bytes;
   bytes.reserve(announced);
@@ -78,15 +78,17 @@ X11SelectionFetcher::Result X11SelectionFetcher::ReadIncrementally(Atom selectio
                   event.xproperty.atom == property && event.xproperty.state == PropertyNewValue) ||
                  IsOwnerChange(event, selection, owner);
         },
-        std::min(Clock::now() + kChunkTimeout, transferDeadline), giveUp);
+        std::min(Clock::now() + kChunkTimeout, limit.deadline), giveUp);
     if (!chunkEvent) return NoAnswer(giveUp);
     if (chunkEvent->type != PropertyNotify) {
       loop_.Dispatch(*chunkEvent);
       return {};
     }
-    auto chunk = TakeProperty(property);
+    auto chunk = TakeProperty(property, limit.maxBytes);
     if (!chunk) return {};
-    if (chunk->tooLarge || bytes.size() + chunk->data.bytes->size() > maxBytes_) return {Outcome::TooLarge, {}};
+    if (chunk->tooLarge || bytes.size() + chunk->data.bytes->size() > limit.maxBytes) {
+      return {Outcome::TooLarge, {}};
+    }
     data.type = chunk->data.type;
     data.format = chunk->data.format;
     if (chunk->data.bytes->empty()) break;
@@ -96,14 +98,15 @@ X11SelectionFetcher::Result X11SelectionFetcher::ReadIncrementally(Atom selectio
   return {Outcome::Done, std::move(data)};
 }
 
-std::optional<X11SelectionFetcher::Property> X11SelectionFetcher::TakeProperty(Atom property) {
+std::optional<X11SelectionFetcher::Property> X11SelectionFetcher::TakeProperty(Atom property,
+                                                                               std::size_t maxBytes) {
   Display* const display = loop_.display();
   Atom type = None;
   int format = 0;
   unsigned long count = 0;
   unsigned long bytesAfter = 0;
   unsigned char* items = nullptr;
-  const long maxLongs = static_cast<long>(maxBytes_ / 4 + 1);
+  const long maxLongs = static_cast<long>(maxBytes / 4 + 1);
   const int status = XGetWindowProperty(display, loop_.window(), property, 0, maxLongs, True, AnyPropertyType,
                                         &type, &format, &count, &bytesAfter, &items);
   if (status != Success) return std::nullopt;

@@ -13,6 +13,13 @@
 
 namespace relaypad::platform::x11 {
 
+// What one fetch may take beyond the fetcher's own bounds: an earlier end, fewer bytes. Running out of time is
+// Failed, out of bytes TooLarge.
+struct FetchLimit {
+  X11SelectionLoop::Clock::time_point deadline = X11SelectionLoop::Clock::time_point::max();
+  std::size_t maxBytes = static_cast<std::size_t>(-1);
+};
+
 class X11SelectionFetcher {
  public:
   enum class Outcome {
@@ -29,6 +36,7 @@ class X11SelectionFetcher {
     Outcome outcome = Outcome::Failed;
     SelectionData data;
   };
+  using Limit = FetchLimit;
 
   // `xfixesEventBase` lets a fetch notice its owner going away; the selections fetched must be watched with
   // XFixesSelectSelectionInput.
@@ -36,17 +44,17 @@ class X11SelectionFetcher {
                       std::size_t maxBytes);
 
   // Loop thread: asks `owner`, the selection's current owner, for the target and waits for all of it.
-  Result Fetch(Atom selection, Window owner, Atom target, OwnerThread ownerThread = OwnerThread::Other);
+  Result Fetch(Atom selection, Window owner, Atom target, OwnerThread ownerThread = OwnerThread::Other,
+               Limit limit = {});
 
  private:
   struct Property {
     SelectionData data;
     bool tooLarge = false;
   };
-  std::optional<Property> TakeProperty(Atom property);
+  std::optional<Property> TakeProperty(Atom property, std::size_t maxBytes);
   bool IsOwnerChange(const XEvent& event, Atom selection, Window owner) const;
-  Result ReadIncrementally(Atom selection, Window owner, Atom property, std::size_t announced,
-                           X11SelectionLoop::Clock::time_point transferDeadline,
+  Result ReadIncrementally(Atom selection, Window owner, Atom property, std::size_t announced, Limit limit,
                            const std::function<bool()>& giveUp);
   Result NoAnswer(const std::function<bool()>& giveUp) const;
 

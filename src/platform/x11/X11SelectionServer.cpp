@@ -25,8 +25,8 @@ void Put(Display* display, Window window, Atom property, const SelectionData& da
 }  // namespace
 
 X11SelectionServer::X11SelectionServer(X11SelectionLoop& loop, const X11SelectionAtoms& atoms,
-                                       DeliveryHandler delivered)
-    : loop_(loop), atoms_(atoms), delivered_(std::move(delivered)) {
+                                       DeliveryHandler delivered, ContentFor contentFor)
+    : loop_(loop), atoms_(atoms), delivered_(std::move(delivered)), contentFor_(std::move(contentFor)) {
   long units = XExtendedMaxRequestSize(loop.display());
   if (units == 0) units = XMaxRequestSize(loop.display());
   chunkBytes_ = std::min(kLargestChunk, static_cast<std::size_t>(units) * 4 - kRequestHeaderRoom);
@@ -83,7 +83,12 @@ void X11SelectionServer::Answer(const XSelectionRequestEvent& request) {
   // Obsolete requestors name no property; the target's name stands in for it.
   const Atom property = request.property != None ? request.property : request.target;
   const auto owned = owned_.find(request.selection);
-  const bool delivered = owned != owned_.end() && Deliver(request, property, owned->second);
+  bool delivered = false;
+  if (owned != owned_.end()) {
+    Owned served = owned->second;
+    if (auto instead = contentFor_(request.requestor)) served.content = std::move(instead);
+    delivered = Deliver(request, property, served);
+  }
   XEvent reply{};
   reply.xselection.type = SelectionNotify;
   reply.xselection.display = loop_.display();

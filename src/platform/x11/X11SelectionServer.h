@@ -28,7 +28,11 @@ class X11SelectionServer {
   using DeliveryHandler =
       std::function<void(Window requestor, const SelectionContent& content, Atom target, Delivery delivery)>;
 
-  X11SelectionServer(X11SelectionLoop& loop, const X11SelectionAtoms& atoms, DeliveryHandler delivered);
+  // What to serve one requestor instead of the selection's content; nullptr for the content itself.
+  using ContentFor = std::function<std::shared_ptr<const SelectionContent>(Window requestor)>;
+
+  X11SelectionServer(X11SelectionLoop& loop, const X11SelectionAtoms& atoms, DeliveryHandler delivered,
+                     ContentFor contentFor);
 
   // Takes the selection to serve the content from `time` on; false when the X server did not hand it over.
   bool Own(Atom selection, std::shared_ptr<const SelectionContent> content, Time time);
@@ -66,6 +70,7 @@ class X11SelectionServer {
   X11SelectionLoop& loop_;
   const X11SelectionAtoms& atoms_;
   DeliveryHandler delivered_;
+  ContentFor contentFor_;
   std::size_t chunkBytes_;
   std::map<Atom, Owned> owned_;
   std::vector<Transfer> transfers_;

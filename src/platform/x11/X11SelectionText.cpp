@@ -4,6 +4,8 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
+
 namespace relaypad::platform::x11 {
 
 namespace {
@@ -35,6 +37,11 @@ std::string CompoundTextToUtf8(Display* display, const SelectionData& data) {
   return SanitizeUtf8(utf8);
 }
 
+bool IsLatin1(std::string_view utf8) {
+  const std::u32string codePoints = DecodeUtf8(utf8);
+  return std::all_of(codePoints.begin(), codePoints.end(), [](char32_t c) { return c <= 0xFF; });
+}
+
 }  // namespace
 
 SelectionContent TextContent(std::string_view utf8, const X11SelectionAtoms& atoms) {
@@ -51,6 +58,49 @@ std::string DecodeText(Display* display, const X11SelectionAtoms& atoms, const S
   if (data.type == atoms.string) return Latin1ToUtf8(*data.bytes);
   if (data.type == atoms.compoundText) return CompoundTextToUtf8(display, data);
   return SanitizeUtf8(*data.bytes);
+}
+
+}  // namespace relaypad::platform::x11
+
+namespace relaypad::platform::x11 {
+
+std::vector<Atom> SaveOrder(const std::vector<unsigned long>& offered, const X11SelectionAtoms& atoms) {
+  std::vector<Atom> order;
+  const auto add = [&](Atom target) {
+    if (target != None && !atoms.IsMetaTarget(target) &&
+        std::find(order.begin(), order.end(), target) == order.end())
+      order.push_back(target);
+  };
+  const auto offers = [&](Atom target) {
+    return std::find(offered.begin(), offered.end(), target) != offered.end();
+  };
+  if (offers(atoms.passwordManagerHint)) add(atoms.passwordManagerHint);
+  for (const Atom target : atoms.TextTargetsByPreference()) {
+    if (offers(target)) add(target);
+  }
+  for (const unsigned long target : offered) add(static_cast<Atom>(target));
+  return order;
+}
+
+std::optional<SelectionData> ConversionOfFetchedText(Atom target, const SelectionContent& fetched,
+                                                     const X11SelectionAtoms& atoms) {
+  if (target != atoms.utf8String && target != atoms.textPlainUtf8 && target != atoms.text &&
+      target != atoms.string)
+    return std::nullopt;
+  const auto source = std::find_if(fetched.begin(), fetched.end(), [&](const auto& entry) {
+    const SelectionData& data = entry.second;
+    return (entry.first == atoms.utf8String || entry.first == atoms.textPlainUtf8) && data.format == 8 &&
+           (data.type == atoms.utf8String || data.type == atoms.textPlainUtf8);
+  });
+  if (source == fetched.end()) return std::nullopt;
+  const SelectionData& utf8 = source->second;
+  // Only well-formed UTF-8 converts unambiguously.
+  if (SanitizeUtf8(*utf8.bytes) != *utf8.bytes) return std::nullopt;
+  if (target == atoms.string) {
+    if (!IsLatin1(*utf8.bytes)) return std::nullopt;
+    return SelectionData{atoms.string, 8, std::make_shared<const std::string>(Utf8ToLatin1(*utf8.bytes))};
+  }
+  return SelectionData{target == atoms.text ? atoms.utf8String : target, 8, utf8.bytes};
 }
 
 }  // namespace relaypad::platform::x11

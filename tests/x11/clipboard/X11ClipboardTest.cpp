@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11ProcessState.h"
 
 #include "../VirtualDesktop.h"
 #include "ChildProcess.h"
@@ -10,12 +11,16 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <poll.h>
+#include <signal.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace relaypad::platform::x11::test {
@@ -30,6 +35,13 @@ std::string LargeDesktopText(std::size_t bytes) {
   for (int line = 0; text.size() < bytes; ++line)
     text += "行 " + std::to_string(line) + " of ＲｅｌａｙＰａｄ text\n";
   return text;
+}
+
+int Lines(const std::string& output, const std::string& line) {
+  int count = 0;
+  for (std::size_t at = output.find(line + "\n"); at != std::string::npos; at = output.find(line + "\n", at + 1))
+    ++count;
+  return count;
 }
 
 std::string WithCrLf(const std::string& desktopText) {
@@ -167,6 +179,13 @@ class X11ClipboardTest : public ::testing::Test {
     return xclip.Output();
   }
 
+  // The test's own owner (SelectionOwnerHelper.cpp) in `mode`, once it owns CLIPBOARD.
+  ChildProcess& StartOwner(const std::string& mode, const std::string& text) {
+    ChildProcess& owner = Start({RELAYPAD_CLIPBOARD_OWNER, mode, text});
+    EXPECT_TRUE(Eventually([&] { return owner.Output().find("owner") != std::string::npos; })) << mode;
+    return owner;
+  }
+
   bool ReadsEventually(const std::string& expected, std::chrono::milliseconds timeout = 10s) {
     return Eventually([&] { return clipboard_->Read().text == expected; }, timeout);
   }
@@ -234,6 +253,54 @@ TEST_F(X11ClipboardTest, ReportsAPasswordManagersSecretAsSecret) {
   Copy("no secret");
   ASSERT_TRUE(ReadsEventually("no secret"));
   EXPECT_FALSE(clipboard_->Read().secret);
+}
+
+TEST_F(X11ClipboardTest, AListedHintThatCannotBeReadCountsAsSecret) {
+  for (const char* mode : {"hint-refused", "hint-late"}) {
+    StartOwner(mode, "hunter2");
+    EXPECT_TRUE(ReadsEventually("hunter2")) << mode;
+    EXPECT_TRUE(clipboard_->Read().secret) << mode;
+    Copy("no secret");
+    ASSERT_TRUE(ReadsEventually("no secret")) << mode;
+  }
+}
+
+TEST_F(X11ClipboardTest, ARestoredSecretIsServedOnlyWhileItsOwnerRuns) {
+  // An owner that exits when it loses the clipboard to the paste: the secret is not put back.
+  ChildProcess& leaving = StartOwner("secret", "hunter2");
+  ASSERT_TRUE(ReadsEventually("hunter2"));
+  auto saved = clipboard_->Save();
+  clipboard_->OfferPasteText("temporary");
+  ASSERT_TRUE(Eventually([&] { return leaving.Wait(0ms).has_value(); }));
+  clipboard_->Restore(*saved);
+  EXPECT_EQ(Owner("clipboard"), static_cast<Window>(None));
+  EXPECT_TRUE(ReadsEventually(""));
+
+  // One that stays: served until it exits.
+  ChildProcess& owner = StartOwner("secret-stays", "hunter3");
+  ASSERT_TRUE(ReadsEventually("hunter3"));
+  saved = clipboard_->Save();
+  clipboard_->OfferPasteText("temporary");
+  clipboard_->Restore(*saved);
+  EXPECT_EQ(Paste(), "hunter3");
+  EXPECT_TRUE(clipboard_->Read().secret);
+  owner.Kill();
+  EXPECT_TRUE(Eventually([&] { return Owner("clipboard") == None; }));
+  EXPECT_TRUE(ReadsEventually(""));
+}
+
+TEST_F(X11ClipboardTest, PasteFetchesATextOnceForAllItsNamesAndServesThemAll) {
+  ChildProcess& owner = StartOwner("aliases", "café");
+  ASSERT_TRUE(ReadsEventually("café"));
+  const auto requestsBefore = Lines(owner.Output(), "request");
+  const auto saved = clipboard_->Save();
+  EXPECT_EQ(Lines(owner.Output(), "request"), requestsBefore) << "the text read before, under any of its names";
+  clipboard_->OfferPasteText("temporary");
+  clipboard_->Restore(*saved);
+  for (const char* target : {"UTF8_STRING", "text/plain;charset=utf-8", "TEXT"}) {
+    EXPECT_EQ(Paste("clipboard", target), "café") << target;
+  }
+  EXPECT_EQ(Paste("clipboard", "STRING"), "caf\xe9");
 }
 
 TEST_F(X11ClipboardTest, ServesItsTextToOtherProgramsOnTheClipboardOnly) {
@@ -398,6 +465,45 @@ TEST_F(X11ClipboardTest, FetchesByOtherProgramsAreNotTheReceivers) {
 
   EXPECT_EQ(Paste(), "paste me");
   EXPECT_FALSE(clipboard_->WaitForPasteFetch(static_cast<TaskHandle>(idle.pid())));
+}
+
+TEST_F(X11ClipboardTest, AStoppedReceiverIsWaitedForUntilItRunsAgain) {
+  // Stops itself at once; once continued, the same process fetches.
+  ChildProcess& receiver = Start({"sh", "-c", "kill -STOP $$; exec xclip -o -selection clipboard"});
+  ASSERT_TRUE(Eventually([&] { return IsProcessStopped(receiver.pid()); }));
+  clipboard_->OfferPasteText("paste me");
+  // The stop outlasts the bound for a running receiver.
+  std::thread waker([&] {
+    std::this_thread::sleep_for(2500ms);
+    kill(receiver.pid(), SIGCONT);
+  });
+  EXPECT_TRUE(clipboard_->WaitForPasteFetch(static_cast<TaskHandle>(receiver.pid())));
+  waker.join();
+  EXPECT_EQ(receiver.Wait(10s), 0);
+  EXPECT_EQ(receiver.Output(), "paste me");
+}
+
+TEST_F(X11ClipboardTest, AReceiverFetchingAfterTheWaitGetsThePasteTextAndNoOtherProgramDoes) {
+  Copy("earlier private text");
+  ASSERT_TRUE(ReadsEventually("earlier private text"));
+  const auto go = std::filesystem::temp_directory_path() / ("relaypad-late-" + std::to_string(getpid()));
+  std::filesystem::remove(go);
+  // Running but busy elsewhere until told: it fetches only after the wait has given up.
+  ChildProcess& receiver =
+      Start({"sh", "-c",
+             "while [ ! -e '" + go.string() + "' ]; do sleep 0.05; done; exec xclip -o -selection clipboard"});
+  const auto saved = clipboard_->Save();
+  clipboard_->OfferPasteText("paste me");
+  EXPECT_FALSE(clipboard_->WaitForPasteFetch(static_cast<TaskHandle>(receiver.pid())));
+  clipboard_->Restore(*saved);
+  EXPECT_EQ(Paste(), "earlier private text") << "another program";
+
+  { std::ofstream{go}; }
+  EXPECT_EQ(receiver.Wait(10s), 0);
+  std::filesystem::remove(go);
+  EXPECT_EQ(receiver.Output(), "paste me");
+  EXPECT_EQ(Paste(), "earlier private text");
+  EXPECT_EQ(clipboard_->Read().text, "earlier private text");
 }
 
 TEST_F(X11ClipboardTest, LargeTextsTravelBothWays) {

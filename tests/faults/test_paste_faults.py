@@ -1,0 +1,85 @@
+"""Deliveries through the clipboard against misbehaving peers: a receiver stopped in the middle of the paste, and
+clipboard owners whose content takes long to save (many formats, large ones, slow answers)."""
+
+import os
+import signal
+import threading
+
+import fault_harness
+import harness
+
+EARLIER = b"the user's earlier clipboard, maybe private"
+PASTED = "the text pasted into the receiver"
+STOPPED_SECONDS = 3.0
+# How long the paste and RelayPad's answer may take whatever the clipboard's owner offers; before the save was
+# bounded these owners held the window 9 to 38 s.
+ANSWER_BOUND = 8.0
+
+
+class PasteFaultTest(fault_harness.FaultTestCase):
+    def start_paste_delivery(self):
+        """RelayPad delivering by paste, a Qt receiver as its target with PASTED in the edit box."""
+        self.write_settings("[Option]\nSendByClip=Yes\nAutoActive=No\nAutoDeactive=No\n")
+        app = self.start_relaypad()
+        app.frame()
+        receiver = self.start_qt_receiver("receiver")
+        self.load_edit_text(app, PASTED, receiver)
+        return app, receiver
+
+    def test_receiver_stopped_during_the_paste_gets_the_text_or_nothing_and_a_message(self):
+        app, receiver = self.start_paste_delivery()
+        before = receiver.content()
+        self.own_clipboard(EARLIER).wait_for("served")
+
+        os.kill(receiver.process.pid, signal.SIGSTOP)
+        waking = threading.Timer(STOPPED_SECONDS, os.kill, (receiver.process.pid, signal.SIGCONT))
+        self.addCleanup(waking.cancel)
+        self.addCleanup(os.kill, receiver.process.pid, signal.SIGCONT)
+        waking.start()
+        app.deliver_edit_text()
+
+        expected = before + PASTED.encode()
+        outcome = harness.wait_until(
+            lambda: "pasted" if receiver.content() == expected else "reported" if app.dialogs() else None,
+            "the text at the receiver or a message")
+        waking.join()
+        # Whatever the receiver does once awake, it never gets the earlier clipboard.
+        self.assertTrue(harness.holds_for(lambda: EARLIER not in receiver.content(), 2.0),
+                        f"the receiver holds {receiver.content()!r}")
+        if outcome == "pasted":
+            self.assertEqual(receiver.content(), expected)
+            self.assertEqual(app.dialogs(), [], "a message although the text arrived")
+        else:
+            self.assertIn(receiver.content(), (before, expected), "the receiver holds part of the text")
+            self.close_message_box(app, app.wait_for_dialog("the message box"))
+        self.assertEqual(harness.poll_for(EARLIER, self.clipboard_text), EARLIER, "the clipboard afterwards")
+        self.assertStillWorks(app)
+
+    def test_paste_over_content_that_is_slow_to_save_arrives_and_the_window_answers(self):
+        owners = {
+            "40 formats of 15 MB": ("formats", 40, 15 * 1024 * 1024),
+            "100,000 formats listed": ("many-formats", 50000),
+            "an owner answering every format in 1.9 s": ("slow-formats", 20, 1900),
+        }
+        for name, mode in owners.items():
+            with self.subTest(name):
+                app, receiver = self.start_paste_delivery()
+                expected = receiver.content() + PASTED.encode()
+                self.own_clipboard(EARLIER, *mode).wait_for("served")
+
+                app.deliver_edit_text()
+                harness.wait_until(lambda: receiver.content() == expected, "the paste at the receiver",
+                                   timeout=ANSWER_BOUND)
+                self.desktop.activate(app.frame())
+                harness.wait_until(lambda: self.desktop.active_window() == app.frame(), "RelayPad to be active",
+                                   timeout=ANSWER_BOUND)
+                self.desktop.key("alt+e")
+                harness.wait_until(app.menu_open, "RelayPad's menu to open", timeout=ANSWER_BOUND)
+                self.desktop.key("Escape")
+                self.assertEqual(harness.poll_for(EARLIER, self.clipboard_text), EARLIER, "the clipboard's text")
+                harness.wait_until(lambda: "not saved" in app.stderr(), "a note of the formats left out")
+                self.assertStillWorks(app)
+
+
+if __name__ == "__main__":
+    fault_harness.main()
