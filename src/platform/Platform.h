@@ -106,10 +106,11 @@ class KeystrokeSender {
   KeystrokeSender& operator=(const KeystrokeSender&) = delete;
   virtual ~KeystrokeSender() = default;
 
-  // Types the description into `receiver`, which must be the active window, and returns once the keys are
-  // delivered in order (before a keyboard-map change, once the receiver has processed them); ReceiverLost as
-  // soon as it is gone or no longer active, or the run was asked to end (QuitRequest.h), and the rest is not
-  // typed. Throws PlatformError when keys cannot be sent at all (a malformed description included).
+  // Types the description into `receiver`, which must be the active window and hold the keyboard, and returns
+  // once the keys are delivered in order (none is translated differently from how it was meant, however late the
+  // receiver reads it); ReceiverLost as soon as it is gone, no longer active or no longer gets the keys, or the
+  // run was asked to end (QuitRequest.h), and the rest is not typed. Throws PlatformError when keys cannot be
+  // sent at all (a malformed description included) or another program changed the keyboard map meanwhile.
   virtual SendResult SendKeys(WindowHandle receiver, std::string_view description) = 0;
 };
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/KeyDescription.h"
+#include "platform/QuitRequest.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11HeldModifiers.h"
 #include "platform/x11/X11KeyboardFocus.h"
@@ -167,7 +168,7 @@ class Typing {
   // keys are on their way, a receiver that reads them after the change translates them with the new map, so the
   // typing stops as failed rather than call such a text delivered.
   bool ReceiverReady() {
-    if (windows_.GetActiveWindow() != receiver_ ||
+    if (QuitWasRequested() || windows_.GetActiveWindow() != receiver_ ||
         !KeysReachReceiver(connection_, static_cast<Window>(receiver_))) {
       return false;
     }

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <string>
 
 #include "platform/x11/X11ClientPid.h"
 #include "platform/x11/X11ClientWindows.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11ProcessState.h"
 #include "platform/x11/X11ReceiverBarrier.h"
 
 namespace relaypad::platform::x11 {
@@ -20,16 +19,6 @@ using namespace std::chrono_literals;
 // little.
 constexpr auto kSettleTime = 1500ms;
 constexpr auto kStoppedPoll = 50ms;
-
-// Whether the process is stopped (SIGSTOP, a debugger): it reads nothing until it runs again. False when it
-// cannot be told (not a process of this machine).
-bool ProcessStopped(std::uint64_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const std::size_t end = line.rfind(") ");
-  return end != std::string::npos && end + 2 < line.size() && (line[end + 2] == 'T' || line[end + 2] == 't');
-}
 
 }  // namespace
 
@@ -56,7 +45,7 @@ bool UnreadKeys::WaitUntilHandled(int group, std::chrono::milliseconds patience)
       Clock::time_point settleFrom = lastKey;
       const Clock::time_point deadline = Clock::now() + patience;
       for (const std::uint64_t pid = ClientPidOfResource(connection_.display(), receiver);
-           pid != 0 && ProcessStopped(pid); settleFrom = Clock::now()) {
+           pid != 0 && IsProcessStopped(pid); settleFrom = Clock::now()) {
         if (Clock::now() > deadline) return false;
         connection_.WaitForEvent([](const XEvent&) { return false; }, kStoppedPoll);
       }
