@@ -415,7 +415,10 @@ TEST_F(KeystrokeSenderTest, StopsWhenAnotherProgramTakesTheKeyboard) {
       XSync(display, False);
       Eventually([&] { return !ReadFile(file).empty(); });
       if (intrusion == Intrusion::Grab) {
-        XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        // RelayPad's own look at the grab holds it for a moment.
+        Eventually([&] {
+          return XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+        });
       } else {
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
       }

@@ -34,12 +34,15 @@ constexpr std::size_t kKeysInFlight = 32;
 constexpr auto kPingPatience = 10s;
 // The same when a text ends, where nothing waits on the answer but the bookkeeping.
 constexpr auto kPingAtTheEnd = 1s;
+// How long the input focus may take to follow the activation.
+constexpr auto kFocusArrival = 1s;
 // How long RelayPad's end waits, for each group of spare keys, for receivers that have not handled their keys.
 constexpr auto kPatienceAtExit = 2s;
 
 // How long a delivery waits for the user to let go of the keys of the command that started it.
 constexpr std::chrono::milliseconds kKeysLetGoBound{2000};
-constexpr std::chrono::milliseconds kKeysLetGoPoll{5};
+// How often a state waited for is read again.
+constexpr std::chrono::milliseconds kStatePoll{5};
 
 // A key still down (the Enter of Shift+Enter, a menu's access key) cannot be pressed again, so typing it would
 // be lost: wait, bounded, until only modifiers are down. Held modifiers are released for the typing instead.
@@ -58,7 +61,7 @@ void WaitUntilKeysAreLetGo(Display* display) {
       held = ((keys[code / 8] >> (code % 8)) & 1) != 0 && modifiers.count(static_cast<KeyCode>(code)) == 0;
     }
     if (!held || std::chrono::steady_clock::now() >= deadline) return;
-    std::this_thread::sleep_for(kKeysLetGoPoll);
+    std::this_thread::sleep_for(kStatePoll);
   }
 }
 
@@ -168,13 +171,23 @@ class Typing {
   // keys are on their way, a receiver that reads them after the change translates them with the new map, so the
   // typing stops as failed rather than call such a text delivered.
   bool ReceiverReady() {
-    if (QuitWasRequested() || windows_.GetActiveWindow() != receiver_ ||
-        !KeysReachReceiver(connection_, static_cast<Window>(receiver_))) {
-      return false;
-    }
     const bool typing = seenChanges_.has_value();
+    if (QuitWasRequested() || windows_.GetActiveWindow() != receiver_ || !KeysReach(typing)) return false;
     if (FollowKeyboardChanges(connection_, keyboard_, spare_, seenChanges_) && typing) {
       throw PlatformError("the keyboard map was changed by another program while typing");
+    }
+    return true;
+  }
+
+  // A window manager announces a window active before the input focus has reached it: before the first key the
+  // focus is waited for, bounded. Once typing, a move of the focus is an intruder's.
+  bool KeysReach(bool typing) {
+    const Window receiver = static_cast<Window>(receiver_);
+    if (typing) return KeysReachReceiver(connection_, receiver);
+    const auto deadline = std::chrono::steady_clock::now() + kFocusArrival;
+    while (!KeysReachReceiver(connection_, receiver)) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(kStatePoll);
     }
     return true;
   }
