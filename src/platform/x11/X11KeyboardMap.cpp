@@ -2,12 +2,14 @@
 
 #include "platform/x11/X11Errors.h"
 
+#include <X11/keysym.h>
+
 #include <algorithm>
 
 namespace relaypad::platform::x11 {
 namespace {
 
-constexpr unsigned int kMapParts = XkbKeyTypesMask | XkbKeySymsMask;
+constexpr unsigned int kMapParts = XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask;
 
 // The group a key shows when the keyboard is in `group`, by the key's rule for groups it does not have.
 int GroupOfKey(unsigned char groupInfo, int group) {
@@ -65,6 +67,18 @@ bool SameKeys(XkbDescPtr a, XkbDescPtr b) {
 
 }  // namespace
 
+// The type of four levels by Shift and `level3` alone, as the usual FOUR_LEVEL is; -1 when there is none.
+int FourLevelType(XkbDescPtr map, unsigned int level3) {
+  for (int index = 0; index < map->map->num_types; ++index) {
+    const XkbKeyTypeRec& type = map->map->types[index];
+    if (type.num_levels != 4 || type.mods.mask != (ShiftMask | level3)) continue;
+    if (LevelOf(type, ShiftMask) == 1 && LevelOf(type, level3) == 2 && LevelOf(type, ShiftMask | level3) == 3) {
+      return index;
+    }
+  }
+  return -1;
+}
+
 KeyboardMap::KeyboardMap(Display* display, const std::vector<KeyCode>& unbound) : display_(display) {
   InstallErrorHandlers();
   description_.reset(XkbGetMap(display, kMapParts, XkbUseCoreKbd));
@@ -75,6 +89,13 @@ KeyboardMap::KeyboardMap(Display* display, const std::vector<KeyCode>& unbound) 
     if (!HasSymbol(map, code)) spare_.push_back(static_cast<KeyCode>(code));
   }
   ReadState();
+  // The third level's key sets the modifiers it is mapped to (an ISO_Level3_Shift key is mapped to its own).
+  if (auto key = Find(XK_ISO_Level3_Shift); key && !key->shift) {
+    const unsigned int level3 = map->map->modmap[key->code] & ~ShiftMask;
+    if (const int type = FourLevelType(map, level3); level3 != 0 && type >= 0) {
+      fourLevels_ = Level3{type, key->code};
+    }
+  }
 }
 
 void KeyboardMap::ReadState() {

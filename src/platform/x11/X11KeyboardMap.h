@@ -16,6 +16,14 @@ namespace relaypad::platform::x11 {
 struct KeyboardKey {
   KeyCode code = 0;
   bool shift = false;
+  bool level3 = false;  // typed with the key that selects the third level (see KeyboardMap::Level3())
+};
+
+// What gives a key four levels: a key type whose levels are chosen by Shift and one more modifier, and the key
+// on the keyboard that sets that modifier.
+struct Level3 {
+  int type = 0;
+  KeyCode key = 0;
 };
 
 // Makes the key one without symbols in the description (not on the server).
@@ -36,6 +44,8 @@ class KeyboardMap {
   std::optional<KeyboardKey> Find(KeySym keysym) const;
   // Keycodes without any symbol, free to be bound for a while.
   const std::vector<KeyCode>& SpareKeycodes() const { return spare_; }
+  // Four levels for spare keys, where the keyboard has what they need.
+  std::optional<Level3> FourLevels() const { return fourLevels_; }
   // Whether the server's keyboard is still `expected` (this map with RelayPad's bindings): false after another
   // program changed it (a layout switch).
   bool Unchanged(XkbDescPtr expected) const;
@@ -53,6 +63,7 @@ class KeyboardMap {
   unsigned int locked_ = 0;
   std::unordered_map<KeySym, KeyboardKey> keys_;
   std::vector<KeyCode> spare_;
+  std::optional<Level3> fourLevels_;
 };
 
 }  // namespace relaypad::platform::x11

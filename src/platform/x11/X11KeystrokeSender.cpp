@@ -151,7 +151,7 @@ class Typing {
           spare_.Bind(NextLacking(i));
           spare = spare_.Find(keysym, strokes_[i].shift);
         }
-        key = KeyboardKey{spare->code, spare->shift};
+        key = spare->key;
         group = spare->group;
         spare_.NoteTyped(group);
         unread_.NoteTyped(group, static_cast<Window>(receiver_));
@@ -229,8 +229,12 @@ class Typing {
   }
 
   void Type(const KeyboardKey& key, const KeyStroke& stroke) {
+    const std::optional<Level3> level3 = keyboard_->FourLevels();
     const std::initializer_list<std::pair<bool, KeyCode>> modifiers{
-        {stroke.control, control_}, {stroke.alt, alt_}, {stroke.shift || key.shift, shift_}};
+        {stroke.control, control_},
+        {stroke.alt, alt_},
+        {stroke.shift || key.shift, shift_},
+        {key.level3, level3 ? level3->key : KeyCode{0}}};
     // All checked before any is pressed, so that none is left down.
     for (auto [wanted, code] : modifiers) {
       if (wanted && code == 0) throw PlatformError("the keyboard lacks a modifier key");

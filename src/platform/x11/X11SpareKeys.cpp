@@ -11,11 +11,9 @@
 namespace relaypad::platform::x11 {
 namespace {
 
-constexpr int kLevels = 2;
-constexpr std::size_t kSymbolsPerKey = kLevels * SpareKeys::kGroups;
-// Where a run records what it bound: its owner window, then each bound key's code and symbols.
+// Where a run records what it bound: its owner window, then each bound key's code, its count of symbols and
+// the symbols.
 constexpr const char* kRecordName = "_RELAYPAD_SPARE_KEYS";
-constexpr std::size_t kRecordItemsPerKey = 1 + kSymbolsPerKey;
 
 Atom RecordAtom(Display* display) { return XInternAtom(display, kRecordName, False); }
 
@@ -33,14 +31,15 @@ void PutBackLeftoverSpareKeys(Display* display) {
   if (!map) return;
   int first = 256;
   int last = -1;
-  for (std::size_t at = 1; at + kRecordItemsPerKey <= items->size(); at += kRecordItemsPerKey) {
+  for (std::size_t at = 1; at + 2 <= items->size(); at += 2 + (*items)[at + 1]) {
     const auto code = static_cast<int>((*items)[at]);
+    const auto count = static_cast<std::size_t>((*items)[at + 1]);
+    if (at + 2 + count > items->size()) break;
     if (code < map->min_key_code || code > map->max_key_code) continue;
     // Only a key that still holds exactly what the run bound: the user may have bound it since.
-    const int count = XkbKeyNumSyms(map.get(), code);
     const KeySym* symbols = XkbKeySymsPtr(map.get(), code);
-    bool ours = count == static_cast<int>(kSymbolsPerKey);
-    for (int i = 0; ours && i < count; ++i) ours = symbols[i] == (*items)[at + 1 + static_cast<std::size_t>(i)];
+    bool ours = static_cast<std::size_t>(XkbKeyNumSyms(map.get(), code)) == count;
+    for (std::size_t i = 0; ours && i < count; ++i) ours = symbols[i] == (*items)[at + 2 + i];
     if (!ours) continue;
     ClearKey(map.get(), static_cast<KeyCode>(code));
     first = std::min(first, code);
@@ -69,8 +68,8 @@ SpareKeys::~SpareKeys() {
 std::optional<SpareKey> SpareKeys::Find(KeySym keysym, bool shifted) const {
   auto found = bound_.find(keysym);
   if (found == bound_.end()) return std::nullopt;
-  // Shift selects a key's second level: only a key alone, or one typed with Shift anyway, ignores it.
-  if (shifted && !found->second.shift && !CellOfKey(found->second).alone) return std::nullopt;
+  // Shift selects another level: only a key alone, or a level typed with Shift anyway, ignores it.
+  if (shifted && !found->second.key.shift && !CellOfKey(found->second).alone) return std::nullopt;
   return found->second;
 }
 
@@ -78,14 +77,15 @@ std::size_t SpareKeys::FreeSlots() const {
   std::size_t free = 0;
   for (const Cell& cell : cells_) {
     if (cell.alone) continue;
-    free += static_cast<std::size_t>(std::count(cell.keysyms.begin(), cell.keysyms.end(), NoSymbol));
+    free += static_cast<std::size_t>(
+        std::count(cell.keysyms.begin(), cell.keysyms.begin() + static_cast<long>(Levels()), NoSymbol));
   }
   return free;
 }
 
 const SpareKeys::Cell& SpareKeys::CellOfKey(const SpareKey& key) const {
   const std::vector<KeyCode>& spare = keyboard_->SpareKeycodes();
-  const auto index = static_cast<std::size_t>(std::find(spare.begin(), spare.end(), key.code) - spare.begin());
+  const auto index = static_cast<std::size_t>(std::find(spare.begin(), spare.end(), key.key.code) - spare.begin());
   return cells_[index * kGroups + static_cast<std::size_t>(key.group)];
 }
 
@@ -98,24 +98,27 @@ void SpareKeys::Bind(const std::vector<SpareKeysym>& keysyms) {
                                  CopyFromParent, 0, nullptr);
   }
   const std::vector<KeyCode>& spare = keyboard_->SpareKeycodes();
+  const std::size_t levels = Levels();
+  const int typeOfLevels = levels == 4 ? keyboard_->FourLevels()->type : XkbTwoLevelIndex;
   std::vector<bool> changed(spare.size(), false);
   auto next = keysyms.begin();
   // Group by group, so that freeing the least recent group frees whole groups.
   for (int group = 0; group < kGroups && next != keysyms.end(); ++group) {
     for (std::size_t key = 0; key < spare.size() && next != keysyms.end(); ++key) {
       Cell& cell = CellOf(key, group);
-      if (cell.alone || cell.keysyms[1] != NoSymbol) continue;
+      if (cell.alone || cell.keysyms[levels - 1] != NoSymbol) continue;
       if (next->alone) {
         if (!cell.Empty()) continue;
         cell.alone = true;
         cell.keysyms[0] = next->keysym;
-        bound_[next->keysym] = {spare[key], group, false};
+        bound_[next->keysym] = {{spare[key], false, false}, group};
         ++next;
       } else {
-        for (int level = 0; level < kLevels && next != keysyms.end() && !next->alone; ++level) {
-          if (cell.keysyms[static_cast<std::size_t>(level)] != NoSymbol) continue;
-          cell.keysyms[static_cast<std::size_t>(level)] = next->keysym;
-          bound_[next->keysym] = {spare[key], group, level == 1};
+        // Levels as the types number them: Shift gives the second and fourth, the third level's key the last two.
+        for (std::size_t level = 0; level < levels && next != keysyms.end() && !next->alone; ++level) {
+          if (cell.keysyms[level] != NoSymbol) continue;
+          cell.keysyms[level] = next->keysym;
+          bound_[next->keysym] = {{spare[key], level % 2 == 1, level >= 2}, group};
           ++next;
         }
       }
@@ -128,16 +131,17 @@ void SpareKeys::Bind(const std::vector<SpareKeysym>& keysyms) {
   for (std::size_t key = 0; key < spare.size(); ++key) {
     if (!changed[key]) continue;
     const KeyCode code = spare[key];
-    KeySym* symbols = XkbResizeKeySyms(work_.get(), code, static_cast<int>(kSymbolsPerKey));
+    KeySym* symbols = XkbResizeKeySyms(work_.get(), code, static_cast<int>(levels) * kGroups);
     if (symbols == nullptr) throw PlatformError("a spare key cannot be bound");
     XkbSymMapRec& map = work_->map->key_sym_map[code];
     for (int group = 0; group < kGroups; ++group) {
       const Cell& cell = CellOf(key, group);
-      map.kt_index[group] = cell.alone ? XkbOneLevelIndex : XkbTwoLevelIndex;
-      std::copy(cell.keysyms.begin(), cell.keysyms.end(), symbols + group * kLevels);
+      map.kt_index[group] = static_cast<unsigned char>(cell.alone ? XkbOneLevelIndex : typeOfLevels);
+      std::copy(cell.keysyms.begin(), cell.keysyms.begin() + static_cast<long>(levels),
+                symbols + static_cast<std::size_t>(group) * levels);
     }
     map.group_info = XkbSetGroupInfo(kGroups, XkbWrapIntoRange, 0);
-    map.width = kLevels;
+    map.width = static_cast<unsigned char>(levels);
     first = std::min<int>(first, code);
     last = std::max<int>(last, code);
   }
@@ -223,11 +227,13 @@ void SpareKeys::Send(XkbDescPtr description, int first, int last) {
 void SpareKeys::Record() {
   std::vector<long> items{static_cast<long>(recordOwner_)};
   const std::vector<KeyCode>& spare = keyboard_->SpareKeycodes();
-  for (std::size_t key = 0; key < spare.size(); ++key) {
-    if (XkbKeyNumSyms(work_.get(), spare[key]) != static_cast<int>(kSymbolsPerKey)) continue;
-    items.push_back(spare[key]);
-    const KeySym* symbols = XkbKeySymsPtr(work_.get(), spare[key]);
-    items.insert(items.end(), symbols, symbols + kSymbolsPerKey);
+  for (KeyCode code : spare) {
+    const int count = XkbKeyNumSyms(work_.get(), code);
+    if (count == 0) continue;
+    items.push_back(code);
+    items.push_back(count);
+    const KeySym* symbols = XkbKeySymsPtr(work_.get(), code);
+    items.insert(items.end(), symbols, symbols + count);
   }
   XChangeProperty(display_, DefaultRootWindow(display_), RecordAtom(display_), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(items.data()), static_cast<int>(items.size()));

@@ -1,6 +1,7 @@
 // Keysyms the keyboard lacks, bound to its spare keycodes (those without any symbol) for as long as RelayPad
-// runs: each spare key carries two levels (the second typed with Shift) in each of four groups, so that one
-// keyboard-map change covers most texts; each change costs the window manager and every client a keymap reload.
+// runs: each spare key carries four levels (Shift and the third level's key), or two where the keyboard lacks
+// what four need, in each of four groups, so that one keyboard-map change covers most texts; each change costs
+// the window manager and every client a keymap reload.
 //
 // A receiver translates a key with the keymap of the moment it reads it, but in the group that the key event
 // carries. So the keysyms of one group can be replaced while keys typed in the others still wait unread; the
@@ -16,6 +17,7 @@
 
 #include <X11/XKBlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -27,11 +29,10 @@
 
 namespace relaypad::platform::x11 {
 
-// A key bound to a keysym: typed with its group locked, and with Shift when `shift`.
+// A key bound to a keysym: typed with its group locked, and with Shift and the third level's key as `key` says.
 struct SpareKey {
-  KeyCode code = 0;
+  KeyboardKey key;
   int group = 0;
-  bool shift = false;
 };
 
 // A keysym to bind; `alone` when it is typed with Shift on top, which its key must then ignore.
@@ -85,11 +86,14 @@ class SpareKeys {
   };
   // One spare key in one group.
   struct Cell {
-    std::array<KeySym, 2> keysyms{NoSymbol, NoSymbol};
+    std::array<KeySym, 4> keysyms{NoSymbol, NoSymbol, NoSymbol, NoSymbol};
     bool alone = false;
-    bool Empty() const { return keysyms[0] == NoSymbol && keysyms[1] == NoSymbol; }
+    bool Empty() const {
+      return std::all_of(keysyms.begin(), keysyms.end(), [](KeySym keysym) { return keysym == NoSymbol; });
+    }
   };
 
+  std::size_t Levels() const { return keyboard_->FourLevels() ? 4 : 2; }
   Cell& CellOf(std::size_t key, int group) { return cells_[key * kGroups + static_cast<std::size_t>(group)]; }
   const Cell& CellOfKey(const SpareKey& key) const;
   void Send(XkbDescPtr description, int first, int last);
