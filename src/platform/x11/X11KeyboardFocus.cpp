@@ -34,12 +34,17 @@ bool KeyboardGrabbedByOther(X11Connection& connection) {
 
 }  // namespace
 
-bool KeysReachReceiver(X11Connection& connection, Window receiver) {
-  const Window target = KeyboardWindow(connection);
-  if (target == None) return false;
-  const Window topLevel = TopLevelAncestor(connection, target);
-  return topLevel != None && topLevel == TopLevelAncestor(connection, receiver) &&
-         !KeyboardGrabbedByOther(connection);
+KeyboardCheck::KeyboardCheck(X11Connection& connection, Window receiver)
+    : connection_(connection), receiverTop_(TopLevelAncestor(connection, receiver)) {}
+
+bool KeyboardCheck::KeysReachReceiver() {
+  const Window target = KeyboardWindow(connection_);
+  if (target == None || receiverTop_ == None) return false;
+  if (target != lastInside_) {
+    if (TopLevelAncestor(connection_, target) != receiverTop_) return false;
+    lastInside_ = target;
+  }
+  return !KeyboardGrabbedByOther(connection_);
 }
 
 FocusFallbackGuard::FocusFallbackGuard(Display* display) : display_(display) {

@@ -8,8 +8,19 @@ namespace relaypad::platform::x11 {
 class X11Connection;
 
 // Whether keys typed now reach the receiver's top-level window: a window in it holds the input focus (or the
-// pointer, where the focus follows it) and no client holds the keyboard grabbed.
-bool KeysReachReceiver(X11Connection& connection, Window receiver);
+// pointer, where the focus follows it) and no client holds the keyboard grabbed. Asked before every batch of
+// keys, so it remembers the windows found inside the receiver.
+class KeyboardCheck {
+ public:
+  KeyboardCheck(X11Connection& connection, Window receiver);
+
+  bool KeysReachReceiver();
+
+ private:
+  X11Connection& connection_;
+  Window receiverTop_;
+  Window lastInside_ = None;
+};
 
 // While it lives, the input focus falls to no window when its window closes, instead of to the window under the
 // pointer (the usual fall-back), which would get the keys still on their way. The fall-back is set back after.

@@ -123,6 +123,7 @@ class Typing {
         spare_(spare),
         unread_(unread),
         strokes_(strokes),
+        keyboardCheck_(connection, static_cast<Window>(receiver)),
         focus_(display_),
         held_(display_),
         group_(display_, keyboard->Group()),
@@ -182,10 +183,9 @@ class Typing {
   // A window manager announces a window active before the input focus has reached it: before the first key the
   // focus is waited for, bounded. Once typing, a move of the focus is an intruder's.
   bool KeysReach(bool typing) {
-    const Window receiver = static_cast<Window>(receiver_);
-    if (typing) return KeysReachReceiver(connection_, receiver);
+    if (typing) return keyboardCheck_.KeysReachReceiver();
     const auto deadline = std::chrono::steady_clock::now() + kFocusArrival;
-    while (!KeysReachReceiver(connection_, receiver)) {
+    while (!keyboardCheck_.KeysReachReceiver()) {
       if (std::chrono::steady_clock::now() >= deadline) return false;
       std::this_thread::sleep_for(kStatePoll);
     }
@@ -258,6 +258,7 @@ class Typing {
   SpareKeys& spare_;
   UnreadKeys& unread_;
   const std::vector<KeyStroke>& strokes_;
+  KeyboardCheck keyboardCheck_;
   FocusFallbackGuard focus_;
   HeldModifiers held_;
   GroupLock group_;
