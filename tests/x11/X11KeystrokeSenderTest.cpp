@@ -202,8 +202,9 @@ TEST_F(KeystrokeSenderTest, PressesAgainOnlyTheModifiersStillHeld) {
   };
   Display* display = desktop().display();
   const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
-  // Long enough, with its spare keys rebound between batches, for the finger to come off in the middle.
-  const std::string text = "abc " + ManyKanji(300) + " xyz";
+  // Long enough for the finger to come off in the middle: more distinct characters than the spare keys hold,
+  // so that they are bound again, after their settle time, while it types.
+  const std::string text = "abc " + ManyKanji(700) + " xyz";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string file = File("typed");
