@@ -17,17 +17,17 @@ ANSWER_BOUND = 8.0
 
 
 class PasteFaultTest(fault_harness.FaultTestCase):
-    def start_paste_delivery(self):
-        """RelayPad delivering by paste, a Qt receiver as its target with PASTED in the edit box."""
+    def start_paste_delivery(self, start_receiver):
+        """RelayPad delivering by paste, the receiver as its target with PASTED in the edit box."""
         self.write_settings("[Option]\nSendByClip=Yes\nAutoActive=No\nAutoDeactive=No\n")
         app = self.start_relaypad()
         app.frame()
-        receiver = self.start_qt_receiver("receiver")
+        receiver = start_receiver("receiver")
         self.load_edit_text(app, PASTED, receiver)
         return app, receiver
 
     def test_receiver_stopped_during_the_paste_gets_the_text_or_nothing_and_a_message(self):
-        app, receiver = self.start_paste_delivery()
+        app, receiver = self.start_paste_delivery(self.start_qt_receiver)
         before = receiver.content()
         self.own_clipboard(EARLIER).wait_for("served")
 
@@ -63,23 +63,34 @@ class PasteFaultTest(fault_harness.FaultTestCase):
         }
         for name, mode in owners.items():
             with self.subTest(name):
-                app, receiver = self.start_paste_delivery()
-                expected = receiver.content() + PASTED.encode()
-                self.own_clipboard(EARLIER, *mode).wait_for("served")
+                self.check_paste_over(mode)
 
-                app.deliver_edit_text()
-                harness.wait_until(lambda: receiver.content() == expected, "the paste at the receiver",
-                                   timeout=ANSWER_BOUND)
-                self.desktop.activate(app.frame())
-                harness.wait_until(lambda: self.desktop.active_window() == app.frame(), "RelayPad to be active",
-                                   timeout=ANSWER_BOUND)
-                self.desktop.key("alt+e")
-                harness.wait_until(app.menu_open, "RelayPad's menu to open", timeout=ANSWER_BOUND)
-                self.desktop.key("Escape")
-                self.assertEqual(harness.poll_for(EARLIER, self.clipboard_text), EARLIER, "the clipboard's text")
-                harness.wait_until(lambda: "not saved" in app.stderr(), "a note of the formats left out")
-                self.assertStillWorks(app)
+    def check_paste_over(self, owner_mode):
+        # xterm: a Qt receiver would itself ask such an owner what it offers, as its paste menu item does.
+        app, receiver = self.start_paste_delivery(self.start_xterm)
+        owner = None
+        try:
+            expected = receiver.content() + PASTED.encode()
+            owner = self.own_clipboard(EARLIER, *owner_mode)
+            owner.wait_for("served")
 
+            app.deliver_edit_text()
+            harness.wait_until(lambda: receiver.content() == expected, "the paste at the receiver",
+                               timeout=ANSWER_BOUND)
+            self.desktop.activate(app.frame())
+            harness.wait_until(lambda: self.desktop.active_window() == app.frame(), "RelayPad to be active",
+                               timeout=ANSWER_BOUND)
+            self.desktop.key("alt+e")
+            harness.wait_until(app.menu_open, "RelayPad's menu to open", timeout=ANSWER_BOUND)
+            self.desktop.key("Escape")
+            self.assertEqual(harness.poll_for(EARLIER, self.clipboard_text), EARLIER, "the clipboard's text")
+            harness.wait_until(lambda: "not saved" in app.stderr(), "a note of the formats left out")
+            self.assertStillWorks(app)
+        finally:
+            # Nothing of one case may linger into the next.
+            for program in (app, receiver, owner):
+                if program is not None:
+                    program.kill()
 
 if __name__ == "__main__":
     fault_harness.main()

@@ -461,7 +461,7 @@ X11Clipboard::Fetched X11Clipboard::FetchEveryTarget(Atom selection, Window owne
   const std::vector<Atom> order = SaveOrder(LongsOf(targets.data), atoms_);
   for (std::size_t i = 0; i < order.size(); ++i) {
     const Atom target = order[i];
-    if (Find(fetched.content, target) != nullptr) continue;
+    if (Find(known, target) != nullptr) continue;
     if (ConversionOfFetchedText(target, fetched.content, atoms_)) {
       conversions.push_back(target);
       continue;

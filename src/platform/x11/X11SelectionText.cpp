@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace relaypad::platform::x11 {
 
@@ -60,24 +61,17 @@ std::string DecodeText(Display* display, const X11SelectionAtoms& atoms, const S
   return SanitizeUtf8(*data.bytes);
 }
 
-}  // namespace relaypad::platform::x11
-
-namespace relaypad::platform::x11 {
-
 std::vector<Atom> SaveOrder(const std::vector<unsigned long>& offered, const X11SelectionAtoms& atoms) {
+  // An owner may list a great many targets, and some more than once.
+  const std::unordered_set<Atom> listed(offered.begin(), offered.end());
+  std::unordered_set<Atom> added;
   std::vector<Atom> order;
   const auto add = [&](Atom target) {
-    if (target != None && !atoms.IsMetaTarget(target) &&
-        std::find(order.begin(), order.end(), target) == order.end())
+    if (target != None && !atoms.IsMetaTarget(target) && listed.count(target) > 0 && added.insert(target).second)
       order.push_back(target);
   };
-  const auto offers = [&](Atom target) {
-    return std::find(offered.begin(), offered.end(), target) != offered.end();
-  };
-  if (offers(atoms.passwordManagerHint)) add(atoms.passwordManagerHint);
-  for (const Atom target : atoms.TextTargetsByPreference()) {
-    if (offers(target)) add(target);
-  }
+  for (const Atom target : atoms.TextTargetsByPreference()) add(target);
+  add(atoms.passwordManagerHint);
   for (const unsigned long target : offered) add(static_cast<Atom>(target));
   return order;
 }
