@@ -6,8 +6,8 @@ import harness
 
 INCR_CHUNK = 64 * 1024
 TEXT_TARGETS = ("UTF8_STRING", "text/plain;charset=utf-8", "COMPOUND_TEXT", "STRING", "TEXT")
-# Longer than RelayPad waits for any one answer of an owner.
-LONGER_THAN_AN_ANSWER_WAIT = 3.0
+# Well beyond RelayPad's wait for any one answer of an owner.
+LONGER_THAN_AN_ANSWER_WAIT = 4.0
 
 
 def lines_of_text(size):
@@ -93,7 +93,8 @@ class ClipboardFaultTest(fault_harness.FaultTestCase):
             for mode in ("hint-refused", "hint-late"):
                 with self.subTest(target=target, mode=mode):
                     shown = app.field_image(clip_history)
-                    owner = self.own_clipboard(b"secret password", mode, target)
+                    # A password of its own each time: a repeated text would only move to the top.
+                    owner = self.own_clipboard(f"secret password {len(recorded)}".encode(), mode, target)
                     owner.wait_for("hint")
                     self.assertTrue(harness.holds_for(lambda: app.field_image(clip_history) == shown,
                                                       LONGER_THAN_AN_ANSWER_WAIT),

@@ -39,9 +39,13 @@ class PasteFaultTest(fault_harness.FaultTestCase):
         app.deliver_edit_text()
 
         expected = before + PASTED.encode()
-        outcome = harness.wait_until(
-            lambda: "pasted" if receiver.content() == expected else "reported" if app.dialogs() else None,
-            "the text at the receiver or a message")
+
+        def outcome():
+            if EARLIER in receiver.content():
+                return "the earlier clipboard pasted"
+            return "pasted" if receiver.content() == expected else "reported" if app.dialogs() else None
+        outcome = harness.wait_until(outcome, "the text at the receiver or a message")
+        self.assertNotEqual(outcome, "the earlier clipboard pasted")
         waking.join()
         # Whatever the receiver does once awake, it never gets the earlier clipboard.
         self.assertTrue(harness.holds_for(lambda: EARLIER not in receiver.content(), 2.0),

@@ -321,7 +321,8 @@ void X11Clipboard::EndSecretsOf(Window owner) {
     const Atom selection = entry->first;
     entry = secretOwners_.erase(entry);
     if (XGetSelectionOwner(loop_.display(), selection) != loop_.window()) continue;
-    server_.Disown(selection, loop_.ServerTime());
+    // Not ServerTime(): its wait would hand events to this very handler.
+    server_.Disown(selection, CurrentTime);
     if (selection == atoms_.clipboard) Publish({}, true);
   }
 }
