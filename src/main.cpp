@@ -5,6 +5,7 @@
 
 #include "platform/Platform.h"
 #include "platform/qt/QtForms.h"
+#include "platform/qt/QuitSignals.h"
 #include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11KeystrokeSender.h"
@@ -17,6 +18,12 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   try {
     qt::QtForms forms(argc, argv);
+    qt::QuitSignals quitSignals;
+    // A signal ends the run as closing the frame does: out of any menu or dialog, then the idle loop closes it.
+    forms.AddWakeSource(quitSignals.Fd(), [&forms, &quitSignals] {
+      quitSignals.Drain();
+      forms.CloseModalWindows();
+    });
     x11::X11Connection connection;
     x11::X11WindowSystem windows(connection);
     x11::X11KeystrokeSender keys(connection, windows);

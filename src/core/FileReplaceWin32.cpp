@@ -3,11 +3,15 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace relaypad::core {
 
 namespace fs = std::filesystem;
+
+const std::string_view kNewFileLineBreak = "\r\n";
 
 namespace {
 
@@ -22,13 +26,47 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   return true;
 }
 
+// The file a link (a reparse point) leads to, as the system resolves it; nullopt when it leads nowhere.
+std::optional<fs::path> LinkTarget(const fs::path& link) {
+  const HANDLE file = CreateFileW(link.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::wstring target(MAX_PATH, L'\0');
+  DWORD length = GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()), 0);
+  if (length >= target.size()) {
+    target.resize(length);
+    length = GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()), 0);
+  }
+  CloseHandle(file);
+  if (length == 0 || length >= target.size()) return std::nullopt;
+  target.resize(length);
+  // The answer is in the long form "\\?\C:\..." or "\\?\UNC\server\..."; the temporary name wants the usual one.
+  if (target.starts_with(L"\\\\?\\UNC\\")) {
+    target.replace(0, 8, L"\\\\");
+  } else if (target.starts_with(L"\\\\?\\")) {
+    target.erase(0, 4);
+  }
+  return fs::path(target);
+}
+
 }  // namespace
 
 bool ReplaceFileAtomically(const fs::path& path, std::string_view bytes) {
-  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(L".");
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) return false;
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  const bool isLink = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  // A link whose target is missing is left alone: renaming over it would put a file in the link's place.
+  const std::optional<fs::path> target = isLink ? LinkTarget(path) : std::optional<fs::path>(path);
+  if (!target) return false;
+  const DWORD targetAttributes = isLink ? GetFileAttributesW(target->c_str()) : attributes;
+  if (targetAttributes != INVALID_FILE_ATTRIBUTES && (targetAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return false;
+  }
+  const fs::path folder = target->has_parent_path() ? target->parent_path() : fs::path(L".");
+  if (!isLink) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) return false;
+  }
 
   wchar_t temporary[MAX_PATH + 1] = {};
   if (GetTempFileNameW(folder.c_str(), L"rp", 0, temporary) == 0) return false;
@@ -40,7 +78,7 @@ bool ReplaceFileAtomically(const fs::path& path, std::string_view bytes) {
     written = CloseHandle(file) && written;
   }
   // The rename replaces the old file in one step and returns once it is on the disk.
-  if (!written || !MoveFileExW(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!written || !MoveFileExW(temporary, target->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     DeleteFileW(temporary);
     return false;
   }

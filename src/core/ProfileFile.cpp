@@ -63,7 +63,7 @@ bool ProfileFile::WriteStrings(std::string_view section,
                                const std::vector<std::pair<std::string, std::string>>& values) {
   const FileBytes file = ReadFileBytes(path_);
   if (file.status == FileBytes::Status::Unreadable) return false;
-  ProfileText text = ProfileText::FromBytes(file.bytes);
+  ProfileText text = ProfileText::FromBytes(file.bytes, kNewFileLineBreak);
   bool allSet = true;
   bool anySet = false;
   for (const auto& [key, value] : values) {

@@ -23,12 +23,18 @@ class KeystrokeSenderError : public platform::PlatformError {
   using platform::PlatformError::PlatformError;
 };
 
-platform::SendResult SendKeys(Engine& engine, platform::WindowHandle window, std::string_view description) {
+bool QuitRequested(Engine& engine) { return engine.platform.forms.QuitRequested(); }
+
+// Delivered, or why not: the sender stops early alike for a lost receiver and for the end of the run.
+Delivery SendKeys(Engine& engine, platform::WindowHandle window, std::string_view description) {
+  platform::SendResult sent;
   try {
-    return engine.platform.keys.SendKeys(window, description);
+    sent = engine.platform.keys.SendKeys(window, description);
   } catch (const platform::PlatformError& error) {
     throw KeystrokeSenderError(error.what());
   }
+  if (sent == platform::SendResult::Delivered) return Delivery::Delivered;
+  return QuitRequested(engine) ? Delivery::Stopped : Delivery::ReceiverLost;
 }
 
 // Activates the receiver again before each piece: the user or the receiver may have moved the activation.
@@ -39,10 +45,9 @@ bool ActivateReceiver(Engine& engine, platform::WindowHandle window) {
 
 Delivery SendAsKeystrokes(Engine& engine, platform::WindowHandle window, std::string_view text) {
   for (const std::string& piece : KeyPieces(text)) {
+    if (QuitRequested(engine)) return Delivery::Stopped;
     if (!ActivateReceiver(engine, window)) return Delivery::ReceiverLost;
-    if (SendKeys(engine, window, piece) == platform::SendResult::ReceiverLost) {
-      return Delivery::ReceiverLost;
-    }
+    if (const Delivery sent = SendKeys(engine, window, piece); sent != Delivery::Delivered) return sent;
   }
   return Delivery::Delivered;
 }
@@ -74,14 +79,17 @@ class ClipboardRestorer {
 };
 
 Delivery SendAsPaste(Engine& engine, platform::WindowHandle window, std::string_view text) {
+  if (QuitRequested(engine)) return Delivery::Stopped;
   platform::Clipboard& clipboard = engine.platform.clipboard;
   ClipboardRestorer restorer(clipboard);
   clipboard.OfferPasteText(text);
   Delivery delivery = Delivery::ReceiverLost;
-  if (ActivateReceiver(engine, window) && SendKeys(engine, window, kPasteKey) == platform::SendResult::Delivered) {
-    delivery = clipboard.WaitForPasteFetch(engine.platform.windows.GetWindowTask(window))
-                   ? Delivery::Delivered
-                   : Delivery::PasteNotFetched;
+  if (ActivateReceiver(engine, window)) {
+    delivery = SendKeys(engine, window, kPasteKey);
+    if (delivery == Delivery::Delivered &&
+        !clipboard.WaitForPasteFetch(engine.platform.windows.GetWindowTask(window))) {
+      delivery = QuitRequested(engine) ? Delivery::Stopped : Delivery::PasteNotFetched;
+    }
   }
   restorer.Restore();
   return delivery;
@@ -141,6 +149,7 @@ void DeliverAndReport(Engine& engine, platform::WindowHandle window, std::string
 void ReportUndelivered(platform::Forms& forms, Delivery delivery) {
   switch (delivery) {
     case Delivery::Delivered:
+    case Delivery::Stopped:  // the run is ending: nobody is there to read a message
       return;
     case Delivery::ReceiverLost:
       ReportFailure(forms, kNoTargetWindow);

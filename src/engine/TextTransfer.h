@@ -12,6 +12,7 @@ namespace relaypad::engine {
 enum class Delivery {
   Delivered,
   ReceiverLost,
+  Stopped,          // the run was asked to end: what was typed stays, a paste's clipboard is put back
   PasteNotFetched,  // the paste key went out but the receiver did not take the text in time
 };
 
@@ -23,9 +24,9 @@ std::vector<std::string> KeyPieces(std::string_view text);
 void ActivateWindow(Engine& engine, platform::WindowHandle window);
 
 // Delivers the text into the window, as the option `SendByClip` says, and leaves it active. Stops at once when
-// the window has gone or cannot be kept active (ReceiverLost), so nothing is typed into another window. A paste
-// puts everything the clipboard held back afterwards. Throws platform::PlatformError when the clipboard or the
-// keystroke sender fails.
+// the window has gone or cannot be kept active (ReceiverLost), so nothing is typed into another window, and
+// when the run is asked to end (Stopped). A paste puts everything the clipboard held back afterwards. Throws
+// platform::PlatformError when the clipboard or the keystroke sender fails.
 Delivery SendTextToWindow(Engine& engine, platform::WindowHandle window, std::string_view text);
 
 // SendTextToWindow for a command: a delivery that did not arrive, or a failure, is reported to the user.

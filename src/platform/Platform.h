@@ -106,10 +106,11 @@ class KeystrokeSender {
   KeystrokeSender& operator=(const KeystrokeSender&) = delete;
   virtual ~KeystrokeSender() = default;
 
-  // Types the description into `receiver`, which must be the active window, and returns once the keys are
-  // delivered in order (before a keyboard-map change, once the receiver has processed them); ReceiverLost as
-  // soon as it is gone or no longer active (the rest is not typed). Throws PlatformError when keys cannot be
-  // sent at all (a malformed description included).
+  // Types the description into `receiver`, which must be the active window and hold the keyboard, and returns
+  // once the keys are delivered in order (none is translated differently from how it was meant, however late the
+  // receiver reads it); ReceiverLost as soon as it is gone, no longer active or no longer gets the keys, or the
+  // run was asked to end (QuitRequest.h), and the rest is not typed. Throws PlatformError when keys cannot be
+  // sent at all (a malformed description included) or another program changed the keyboard map meanwhile.
   virtual SendResult SendKeys(WindowHandle receiver, std::string_view description) = 0;
 };
 
@@ -145,9 +146,9 @@ class Clipboard {
   // Throws PlatformError on failure.
   virtual void OfferPasteText(std::string_view text) = 0;
   // Waits until a program of `receiver` has fetched the offered text and a short quiet period has passed, or an
-  // upper bound ran out (longer while the receiver's process is stopped); false when no fetch came, and then the
-  // receiver's late request gets the offered text where the system tells requestors apart, never what Restore()
-  // puts back.
+  // upper bound ran out (longer while the receiver's process is stopped), or the run was asked to end
+  // (QuitRequest.h); false when no fetch came, and then the receiver's late request gets the offered text where
+  // the system tells requestors apart, never what Restore() puts back.
   virtual bool WaitForPasteFetch(TaskHandle receiver) = 0;
   // Puts the saved content back where RelayPad's offer still stands (a newer copy by another program stays);
   // RelayPad goes on serving it where the system needs an owner. Throws PlatformError.
@@ -358,6 +359,12 @@ class Forms {
   Forms& operator=(const Forms&) = delete;
   virtual ~Forms() = default;
 
+  // Runs when the session asks every program to save its state now; the run goes on.
+  std::function<void()> SaveRequested;
+
+  // Whether a signal, the session or the system asked the run to end; stays true once asked. A modal form,
+  // message box or popup menu open then closes as by Cancel, and none opens afterwards.
+  virtual bool QuitRequested() const = 0;
   // Creates the form, hidden; an MDI child needs its frame as `parent`. Throws PlatformError when it cannot.
   virtual std::unique_ptr<Form> CreateForm(const FormDesign& design, Form* parent) = 0;
   // Delivers every pending event, running each handler to its end; waits up to `wait` for the first when none

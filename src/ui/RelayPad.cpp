@@ -3,12 +3,26 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/LastWords.h"
+
 namespace relaypad::ui {
 
 RelayPad::RelayPad(platform::Platform& platform, core::ProfileFile settings)
-    : platform_(platform), state_(std::move(settings)), frame_(platform, state_) {}
+    : platform_(platform), state_(settings), frame_(platform, state_), lastKnown_(std::move(settings)) {
+  platform_.forms.SaveRequested = [this] { frame_.SaveSettings(); };
+  platform::SetLastWords([this] { lastKnown_.Write(); });
+}
 
-void RelayPad::Run() { core::Main(platform_.forms, *this, *this); }
+RelayPad::~RelayPad() {
+  platform::SetLastWords({});
+  platform_.forms.SaveRequested = nullptr;
+}
+
+void RelayPad::Run() {
+  core::Main(platform_.forms, *this, *this);
+  // The frame's unload has written the settings.
+  lastKnown_.Forget();
+}
 
 void RelayPad::ShowFrame() {
   frame_.Show();
@@ -24,6 +38,10 @@ void RelayPad::PollClipboard() { clipboardWatch_->PollClipboard(); }
 void RelayPad::TrackMouseActivation() { mouseActivation_->TrackMouseActivation(); }
 
 void RelayPad::TopOptionTask() { topOption_.Apply(platform_.windows, frame_.Form().Handle(), state_.options.Top); }
+
+void RelayPad::NoteLastKnownSettings() { lastKnown_.Note({state_.options, frame_.PositionToStore()}); }
+
+void RelayPad::ExitProgram() { frame_.ExitProgram(); }
 
 void RunRelayPad(platform::Platform& platform) {
   // The folder is UTF-8; a plain string would be taken in the system's code page where paths are wide.

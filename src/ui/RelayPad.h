@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/AppState.h"
+#include "core/ExitSettings.h"
 #include "core/Main.h"
 #include "core/TopOption.h"
 #include "engine/ClipboardWatch.h"
@@ -16,6 +17,9 @@ namespace relaypad::ui {
 class RelayPad final : public core::StartupWindows, public core::IdleTasks {
  public:
   RelayPad(platform::Platform& platform, core::ProfileFile settings);
+  ~RelayPad() override;
+  RelayPad(const RelayPad&) = delete;
+  RelayPad& operator=(const RelayPad&) = delete;
 
   // Start-up, the idle loop, shutdown: returns when the last window has closed.
   void Run();
@@ -28,6 +32,8 @@ class RelayPad final : public core::StartupWindows, public core::IdleTasks {
   void PollClipboard() override;
   void TrackMouseActivation() override;
   void TopOptionTask() override;
+  void NoteLastKnownSettings() override;
+  void ExitProgram() override;
 
  private:
   platform::Platform& platform_;
@@ -37,6 +43,8 @@ class RelayPad final : public core::StartupWindows, public core::IdleTasks {
   std::optional<engine::ClipboardWatch> clipboardWatch_;
   std::optional<engine::MouseActivation> mouseActivation_;
   core::TopOption topOption_;
+  // Written if the window system is lost and the process ends without its shutdown.
+  core::LastKnownSettings lastKnown_;
 };
 
 // Runs RelayPad with its settings file in the window system's profile folder.

@@ -75,8 +75,9 @@ TEST_F(OptionsTest, WritesAllTwelveInOrderAndReadsThemBack) {
   ProfileFile file(IniPath());
   ASSERT_TRUE(WriteOptions(file, options));
   EXPECT_EQ(ReadBytes(IniPath()),
-            "[Option]\nTop=No\nTransWnd=Yes\nClrText=No\nAutoActive=No\nAutoDeactive=No\nSendByClip=No\n"
-            "ViewToolBar=No\nViewHistory=No\nViewClip=Yes\nHistoryNo= 5\nClipHistoryNo=-2\nSendTextKey=\n");
+            WithNewFileBreaks("[Option]\nTop=No\nTransWnd=Yes\nClrText=No\nAutoActive=No\nAutoDeactive=No\n"
+                              "SendByClip=No\nViewToolBar=No\nViewHistory=No\nViewClip=Yes\nHistoryNo= 5\n"
+                              "ClipHistoryNo=-2\nSendTextKey=\n"));
 
   const Options back = ReadOptions(file);
   EXPECT_FALSE(back.Top);

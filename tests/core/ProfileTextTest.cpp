@@ -90,19 +90,61 @@ TEST(ProfileText, ReadsEncodingsAndLineEnds) {
   const struct {
     const char* name;
     std::string bytes;
+    std::string written;
   } cases[] = {
-      {"utf-8", "[Option]\nSendTextKey=<＜\n"},
-      {"crlf", "[Option]\r\nSendTextKey=<＜\r\n"},
-      {"bom", "\xEF\xBB\xBF[Option]\nSendTextKey=<＜"},
-      {"shift-jis", "[Option]\r\nSendTextKey=<\x81\x83\r\n"},
-      {"cr before crlf", "[Option]\r\r\nSendTextKey=<＜\r\r\n"},
-      {"two boms", "\xEF\xBB\xBF\xEF\xBB\xBF[Option]\nSendTextKey=<＜"},
+      {"utf-8", "[Option]\nSendTextKey=<＜\n", "[Option]\nSendTextKey=<＜\n"},
+      {"crlf", "[Option]\r\nSendTextKey=<＜\r\n", "[Option]\r\nSendTextKey=<＜\r\n"},
+      {"bom", "\xEF\xBB\xBF[Option]\nSendTextKey=<＜", "[Option]\nSendTextKey=<＜\n"},
+      {"shift-jis", "[Option]\r\nSendTextKey=<\x81\x83\r\n", "[Option]\r\nSendTextKey=<＜\r\n"},
+      {"cr before crlf", "[Option]\r\r\nSendTextKey=<＜\r\r\n", "[Option]\r\r\nSendTextKey=<＜\r\r\n"},
+      {"two boms", "\xEF\xBB\xBF\xEF\xBB\xBF[Option]\nSendTextKey=<＜", "[Option]\nSendTextKey=<＜\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const ProfileText text = ProfileText::FromBytes(c.bytes);
     EXPECT_EQ(text.Find("Option", "SendTextKey"), "<＜");
-    EXPECT_EQ(text.ToBytes(), "[Option]\nSendTextKey=<＜\n");
+    EXPECT_EQ(text.ToBytes(), c.written);
+  }
+}
+
+TEST(ProfileText, EditsKeepForeignLinesAndLineBreaks) {
+  // Each file gets Top=No; a new text's break is CR LF here, to tell it from the file's.
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string written;
+  } cases[] = {
+      {"lf", "[Option]\nTop=Yes\nA=1\n", "[Option]\nTop=No\nA=1\n"},
+      {"crlf", "[Option]\r\nTop=Yes\r\n", "[Option]\r\nTop=No\r\n"},
+      {"crlf, key and section added", "[Window]\r\nMainPos=1\r\n",
+       "[Window]\r\nMainPos=1\r\n\r\n[Option]\r\nTop=No\r\n"},
+      {"lf, key added after a last line without break", "[Option]\nA=1", "[Option]\nA=1\nTop=No\n"},
+      {"mixed breaks each kept, the first one's for the new line", "; a\n[Option]\r\nA=1\r\n",
+       "; a\n[Option]\r\nA=1\r\nTop=No\n"},
+      {"no break at all", "[Option]", "[Option]\r\nTop=No\r\n"},
+      {"latin-1 comment beside utf-8", "; caf\xE9 cr\xE8me\n[Option]\nSendTextKey=<＜\nTop=Yes\n",
+       "; caf\xE9 cr\xE8me\n[Option]\nSendTextKey=<＜\nTop=No\n"},
+      {"latin-1 comment beside shift-jis",
+       "; caf\xE9\r\n; \x90\xDD\x92\xE8\r\n[Option]\r\nSendTextKey=<\x81\x83\r\n",
+       "; caf\xE9\r\n; 設定\r\n[Option]\r\nSendTextKey=<＜\r\nTop=No\r\n"},
+      {"latin-1 key line of another section", "[Mine]\nName=Jos\xE9\n[Option]\nSendTextKey=<＜\n",
+       "[Mine]\nName=Jos\xE9\n[Option]\nSendTextKey=<＜\nTop=No\n"},
+      {"latin-1 value replaced", "[Option]\nTop=Oui, s\xFBr\nSendTextKey=<＜\n",
+       "[Option]\nTop=No\nSendTextKey=<＜\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProfileText text = ProfileText::FromBytes(c.bytes, "\r\n");
+    ASSERT_TRUE(text.Set("Option", "Top", "No"));
+    EXPECT_EQ(text.ToBytes(), c.written);
+    // The written file reads as the same lines, the UTF-8 ones beside a foreign one as UTF-8.
+    const ProfileText reread = ProfileText::FromBytes(c.written, "\r\n");
+    EXPECT_EQ(reread.ToBytes(), c.written);
+    EXPECT_EQ(reread.Find("Option", "Top"), "No");
+    if (c.bytes.find("SendTextKey") != std::string::npos) {
+      EXPECT_EQ(text.Find("Option", "SendTextKey"), "<＜");
+      EXPECT_EQ(reread.Find("Option", "SendTextKey"), "<＜");
+    }
   }
 }
 

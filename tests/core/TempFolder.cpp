@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/FileReplace.h"
+
 namespace relaypad::core {
 
 namespace fs = std::filesystem;
@@ -42,6 +44,12 @@ std::string ReadBytes(const fs::path& path) {
 void WriteBytes(const fs::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string WithNewFileBreaks(std::string_view lf) {
+  std::string text;
+  for (const char c : lf) c == '\n' ? text.append(kNewFileLineBreak) : text.append(1, c);
+  return text;
 }
 
 }  // namespace relaypad::core

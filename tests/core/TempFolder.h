@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace relaypad::core {
@@ -21,5 +22,7 @@ class TempFolder {
 
 std::string ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
+// The text with LF breaks as this system writes a new file.
+std::string WithNewFileBreaks(std::string_view lf);
 
 }  // namespace relaypad::core

@@ -110,6 +110,7 @@ class BadInputTest(harness.RelayPadTestCase):
         self.assertEqual(harness.poll_for(b"the user's text", self.desktop.read_selection), b"the user's text",
                          "the clipboard once RelayPad gave up waiting")
         self.assertEqual(self.desktop.read_selection(selection="primary"), primary, "PRIMARY")
+        self.message_box_image(app)  # the paste that did not arrive is reported
         self.exit_normally(app)
 
     def test_a_ten_megabyte_clipboard_text_enters_the_history_whole(self):

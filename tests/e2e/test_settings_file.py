@@ -149,6 +149,38 @@ class SettingsFileTest(harness.RelayPadTestCase):
                 self.assertFalse(self.desktop.window_state(app.frame()) & atoms)
                 app.kill()
 
+    def test_linked_file_is_updated_at_its_target_with_its_breaks_and_foreign_lines(self):
+        # As a dotfile manager keeps it: a link into a folder of its own, CR LF breaks, a Latin-1 comment.
+        target = os.path.join(self.scratch, "dotfiles", "relaypad.ini")
+        latin1 = "; réglages à moi\r\n".encode("latin-1")
+        self.write_settings(latin1 + b"[Option]\r\nViewToolBar=No\r\nSendTextKey=\xef\xbc\x9c\r\n", path=target)
+        os.makedirs(os.path.dirname(self.settings_path))
+        os.symlink(target, self.settings_path)
+
+        app = self.start_relaypad()
+        self.assertExitedNormally(app.exit_through_menu(), app)
+
+        self.assertTrue(os.path.islink(self.settings_path), "the settings file is still a link")
+        self.assertEqual(os.listdir(os.path.dirname(target)), ["relaypad.ini"])
+        data = self.read_settings_bytes(target)
+        self.assertTrue(data.startswith(latin1), data[:40])
+        self.assertNotIn(b"\n", data.replace(b"\r\n", b""), "every line ends in CR LF")
+        sections = self.read_settings(target, errors="replace")
+        self.assertStoredOptions(sections, {"ViewToolBar": "No", "SendTextKey": "＜", "Top": "Yes"})
+        self.assertIn("MainPos", sections["Window"])
+
+    def test_read_only_settings_file_is_left_alone_and_reported(self):
+        self.write_settings("[Option]\nViewToolBar=No\n")
+        os.chmod(self.settings_path, 0o444)  # binds root too: the program goes by the mode, as the user means it
+        before = self.read_settings_bytes()
+
+        app = self.start_relaypad()
+        self.assertExitedNormally(app.exit_through_menu(), app)
+
+        self.assertRegex(app.stderr(), r"(?i)settings|RELAYPAD\.INI")
+        self.assertEqual(self.read_settings_bytes(), before)
+        self.assertEqual(os.stat(self.settings_path).st_mode & 0o7777, 0o444)
+
     def test_unwritable_settings_folder_is_reported_and_the_program_exits_normally(self):
         # Root writes into read-only folders: drop that privilege for the program.
         unprivileged = ("setpriv", "--bounding-set", "-dac_override", "--inh-caps", "-dac_override") \

@@ -22,7 +22,7 @@ class XServerGoneTest(harness.RelayPadTestCase):
         self.desktop.start()
         fault_harness.wait_for_window_manager(self.desktop)
 
-    def test_relaypad_ends_at_once_with_one_line_whatever_it_was_doing(self):
+    def test_relaypad_ends_at_once_with_one_line_and_the_settings_written_whatever_it_was_doing(self):
         def open_menu(app):
             app.open_menu("e")
 
@@ -36,8 +36,11 @@ class XServerGoneTest(harness.RelayPadTestCase):
             for run in range(RUNS):
                 with self.subTest(state=state, server=way, run=run):
                     self.start_desktop()
+                    # An option other than its default, and no position yet: what is written shows.
+                    self.write_settings("[Option]\nHistoryNo=5\n")
                     app = self.start_relaypad()
                     app.wait_until_active()
+                    outer = app.outer_geometry()
                     enter(app)
 
                     os.kill(self.desktop.server_pid(), sig)
@@ -47,6 +50,10 @@ class XServerGoneTest(harness.RelayPadTestCase):
                     self.assertTrue(lines, "no notice of the loss")
                     self.assertLessEqual(set(lines), {OWN_NOTICE, QT_NOTICE}, "other output")
                     self.assertEqual(len(set(lines)), len(lines), f"a notice twice: {lines}")
+                    # What the shutdown would have written, as last seen.
+                    sections = self.read_settings()
+                    self.assertStoredOptions(sections, {"HistoryNo": " 5", "ViewClip": "Yes"})
+                    self.assertMainPosMatches(sections.get("Window", {}).get("MainPos", ""), outer)
 
 
 if __name__ == "__main__":

@@ -40,7 +40,8 @@ void Check(std::string_view input) {
 
   const ProfileText original = ProfileText::FromBytes(input);
   const std::string bytes = original.ToBytes();
-  FUZZ_REQUIRE(platform::IsValidUtf8(bytes));
+  // Lines that are neither UTF-8 nor Shift-JIS are written back as they came; a UTF-8 file stays one.
+  FUZZ_REQUIRE(!platform::IsValidUtf8(input) || platform::IsValidUtf8(bytes));
   // Every line is kept as it stands, so what is written reads back as the same lines.
   FUZZ_REQUIRE(ProfileText::FromBytes(bytes).ToBytes() == bytes);
 

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,29 @@ bool WindowsGetManaged(Display* display) {
   XDestroyWindow(display, probe);
   XSync(display, False);
   return managed;
+}
+
+// A program that ended leaves its window to openbox until openbox has handled its end; its focus fall-back
+// then would take the activation from a window started meanwhile.
+bool EndedClientsGone(Display* display) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False), 0,
+                         1024, False, XA_WINDOW, &type, &format, &count, &after, &data) != Success ||
+      data == nullptr) {
+    return true;
+  }
+  bool gone = true;
+  for (unsigned long i = 0; i < count && gone; ++i) {
+    const auto pid = static_cast<pid_t>(
+        CardinalProperty(display, reinterpret_cast<unsigned long*>(data)[i], "_NET_WM_PID", XA_CARDINAL));
+    gone = pid == 0 || kill(pid, 0) == 0 || errno != ESRCH;
+  }
+  XFree(data);
+  return gone;
 }
 
 }  // namespace
@@ -196,6 +220,9 @@ VirtualDesktop::~VirtualDesktop() {
 }
 
 DesktopClient VirtualDesktop::StartClient(const std::vector<std::string>& argv) {
+  if (managed_ && !Eventually([&] { return EndedClientsGone(display_); })) {
+    throw std::runtime_error("openbox keeps the window of a program that ended");
+  }
   DesktopClient client;
   // Qt programs would otherwise start a D-Bus session and an accessibility bus that outlive them.
   client.process = std::make_unique<DesktopProcess>(

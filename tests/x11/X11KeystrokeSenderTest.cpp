@@ -9,6 +9,9 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -32,6 +35,20 @@ class KeystrokeSenderTest : public DesktopTest {
   }
 
   X11KeystrokeSender& sender() { return *sender_; }
+  // Ends the sender as RelayPad's end does, and starts another.
+  void RestartSender() {
+    sender_.reset();
+    sender_ = std::make_unique<X11KeystrokeSender>(connection(), windows());
+  }
+
+  // The whole keyboard description as the server gives it (types, groups, symbols).
+  std::string XkbKeymap() {
+    FILE* out = popen(("xkbcomp -xkb " + desktop().DisplayName() + " - 2>/dev/null").c_str(), "r");
+    std::string text;
+    for (char buffer[4096]; std::size_t read = fread(buffer, 1, sizeof buffer, out);) text.append(buffer, read);
+    pclose(out);
+    return text;
+  }
 
   // Whether the file comes to hold exactly `expected` (it grows as the receiver writes).
   static bool Receives(const std::string& file, const std::string& expected) {
@@ -148,6 +165,36 @@ TEST_F(KeystrokeSenderTest, TypesTextIntoTerminalByteForByte) {
   }
 }
 
+// 500 characters of kana and kanji, 194 of them distinct: more than the spare keys hold at once.
+std::string JapaneseText() {
+  std::vector<char32_t> pool;
+  for (char32_t c = 0x3042; c < 0x3042 + 80; ++c) pool.push_back(c);        // hiragana
+  for (char32_t c = 0x30A2; c < 0x30A2 + 80; ++c) pool.push_back(c);        // katakana
+  for (char32_t c = 0x4E00; pool.size() < 194; c += 13) pool.push_back(c);  // kanji
+  std::string text;
+  for (std::size_t i = 0; i < 500; ++i) AppendUtf8(text, pool[(i * 7) % pool.size()]);
+  return text;
+}
+
+// A receiver that answers no ping reads its keys late on a busy machine: neither a spare key bound again nor the
+// keyboard put back may change what it reads.
+TEST_F(KeystrokeSenderTest, TypesJapaneseExactlyWhileTheMachineIsBusy) {
+  if (system("command -v stress-ng >/dev/null") != 0) GTEST_SKIP() << "stress-ng is not installed";
+  DesktopProcess busy({"stress-ng", "--quiet", "--cpu", "0", "--timeout", "600"}, {});
+  const std::string text = JapaneseText();
+  const std::string file = File("typed");
+  DesktopClient receiver = desktop().StartReceiver("receiver", file);
+  std::string expected;
+  for (int run = 0; run < 10; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_EQ(sender().SendKeys(receiver.window, text), SendResult::Delivered);
+    expected += text;
+    ASSERT_TRUE(Receives(file, expected));
+  }
+  RestartSender();
+  EXPECT_TRUE(Receives(file, expected));
+}
+
 // Qt answers _NET_WM_PING: the barrier between batches is a round trip instead of a settle time.
 TEST_F(KeystrokeSenderTest, TypesIntoAQtFieldThatAnswersPings) {
   const std::string file = File("typed");
@@ -162,12 +209,47 @@ TEST_F(KeystrokeSenderTest, TypesIntoAQtFieldThatAnswersPings) {
   EXPECT_TRUE(Receives(file, text));
 }
 
-TEST_F(KeystrokeSenderTest, PutsTheKeyboardBackAfterTyping) {
-  const std::vector<KeySym> before = CoreKeymap();
+// Spare keys stay bound from text to text, and come back exactly once RelayPad ends; more distinct characters
+// than they hold at once are typed too.
+TEST_F(KeystrokeSenderTest, PutsTheKeyboardBackExactlyWhenItEnds) {
+  const std::string before = XkbKeymap();
+  const std::vector<KeySym> core = CoreKeymap();
+  ASSERT_FALSE(before.empty());
+  for (int distinct : {60, 400}) {
+    SCOPED_TRACE(distinct);
+    const std::string file = File("typed");
+    DesktopClient receiver = desktop().StartReceiver("receiver", file);
+    ASSERT_EQ(sender().SendKeys(receiver.window, ManyKanji(distinct)), SendResult::Delivered);
+    EXPECT_TRUE(Receives(file, ManyKanji(distinct)));
+  }
+  RestartSender();
+  EXPECT_EQ(XkbKeymap(), before);
+  EXPECT_EQ(CoreKeymap(), core);
+}
+
+// A run killed while its spare keys are bound leaves them so; the next run tells them from the user's keys by
+// what the killed run recorded, and puts them back.
+TEST_F(KeystrokeSenderTest, PutsBackWhatAKilledRunLeftBound) {
+  const std::string before = XkbKeymap();
   const std::string file = File("typed");
   DesktopClient receiver = desktop().StartReceiver("receiver", file);
-  ASSERT_EQ(sender().SendKeys(receiver.window, ManyKanji(60)), SendResult::Delivered);
-  EXPECT_EQ(CoreKeymap(), before);
+  const pid_t killed = fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    X11Connection connection(desktop().DisplayName());
+    X11WindowSystem windows(connection);
+    X11KeystrokeSender sender(connection, windows);
+    const bool typed = sender.SendKeys(receiver.window, ManyKanji(60)) == SendResult::Delivered;
+    XSync(connection.display(), False);
+    _exit(typed ? 0 : 1);  // as a SIGKILL would end it: nothing put back
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(Receives(file, ManyKanji(60)));
+  ASSERT_NE(XkbKeymap(), before);
+  RestartSender();
+  EXPECT_EQ(XkbKeymap(), before);
 }
 
 TEST_F(KeystrokeSenderTest, ReleasesHeldModifiersAndPressesThemAgain) {
@@ -263,6 +345,107 @@ TEST_F(KeystrokeSenderTest, TypesNothingIntoAnotherWindowWhenTheReceiverIsNotAct
   ASSERT_EQ(sender().SendKeys(active.window, "x"), SendResult::Delivered);
   EXPECT_TRUE(Receives(activeFile, "x"));
   EXPECT_EQ(ReadFile(inactiveFile), "");
+}
+
+// A receiver that stops for seconds (SIGSTOP, a busy or swapping program) reads its keys only when it runs
+// again: the spare keys it typed with are not bound again meanwhile, whether it answers pings (Qt) or not.
+TEST_F(KeystrokeSenderTest, TypesExactlyIntoAReceiverThatStopsForSeconds) {
+  for (bool qt : {false, true}) {
+    SCOPED_TRACE(qt ? "qt receiver" : "xterm");
+    const std::string file = File("typed");
+    DesktopClient receiver = qt ? desktop().StartClient({RELAYPAD_QT_RECEIVER, file, "qt receiver"})
+                                : desktop().StartReceiver("receiver", file);
+    const std::string text = ManyKanji(400);
+    kill(receiver.process->pid(), SIGSTOP);
+    std::thread wakes([&] {
+      std::this_thread::sleep_for(std::chrono::seconds(3));
+      kill(receiver.process->pid(), SIGCONT);
+    });
+    EXPECT_EQ(sender().SendKeys(receiver.window, text), SendResult::Delivered);
+    wakes.join();
+    EXPECT_TRUE(Receives(file, text));
+  }
+}
+
+// The user (or a layout switcher) changes the keyboard layout while a text is typed. Keys on their way then may
+// be read with either layout, so that delivery fails rather than pass for exact; the next one types exactly
+// with the new layout, RelayPad's bindings made again on it.
+TEST_F(KeystrokeSenderTest, FollowsALayoutChangeMadeWhileTyping) {
+  const std::string layout = "setxkbmap -display " + desktop().DisplayName() + " ";
+  // a, q, z, w and m sit elsewhere in the French layout; the kanji need spare keys.
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "aqzwm " + ManyKanji(5) + " ";
+  const std::string file = File("typed");
+  DesktopClient receiver = desktop().StartReceiver("receiver", file);
+  std::thread switcher([&] {
+    Eventually([&] { return ReadFile(file).size() > 200; });
+    EXPECT_EQ(system((layout + "fr").c_str()), 0);
+  });
+  EXPECT_THROW(sender().SendKeys(receiver.window, text), PlatformError);
+  switcher.join();
+
+  const std::string afterFile = File("after");
+  DesktopClient after = desktop().StartReceiver("after", afterFile);
+  EXPECT_EQ(sender().SendKeys(after.window, text), SendResult::Delivered);
+  EXPECT_TRUE(Receives(afterFile, text));
+  EXPECT_EQ(system((layout + "us").c_str()), 0);
+}
+
+// A program that takes the keyboard while RelayPad types: by a grab, or by giving the input focus to a window
+// of its own that no window manager sees (override-redirect). The typing stops; what the intruder gets is at
+// most the keys on their way when it came.
+TEST_F(KeystrokeSenderTest, StopsWhenAnotherProgramTakesTheKeyboard) {
+  enum class Intrusion { Grab, OverrideRedirectFocus };
+  constexpr int kKeysInFlight = 32;
+  for (Intrusion intrusion : {Intrusion::Grab, Intrusion::OverrideRedirectFocus}) {
+    SCOPED_TRACE(intrusion == Intrusion::Grab ? "grab" : "override-redirect focus");
+    const std::string file = File("typed");
+    DesktopClient receiver = desktop().StartReceiver("receiver", file);
+    std::atomic<int> intruderKeys{0};
+    std::atomic<bool> done{false};
+    std::thread intruder([&] {
+      Display* display = XOpenDisplay(desktop().DisplayName().c_str());
+      XSetWindowAttributes attributes{};
+      attributes.override_redirect = True;
+      attributes.event_mask = KeyPressMask;
+      const Window window =
+          XCreateWindow(display, DefaultRootWindow(display), 0, 0, 50, 50, 0, CopyFromParent, InputOutput,
+                        CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+      XMapRaised(display, window);
+      XSync(display, False);
+      Eventually([&] { return !ReadFile(file).empty(); });
+      if (intrusion == Intrusion::Grab) {
+        // RelayPad's own look at the grab holds it for a moment.
+        Eventually([&] {
+          return XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+        });
+      } else {
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+      }
+      XSync(display, False);
+      while (!done) {
+        while (XPending(display) > 0) {
+          XEvent event;
+          XNextEvent(display, &event);
+          if (event.type == KeyPress) ++intruderKeys;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      XCloseDisplay(display);
+    });
+    const std::string text(20000, 'x');
+    EXPECT_EQ(sender().SendKeys(receiver.window, text), SendResult::ReceiverLost);
+    // Keys sent before the intrusion have arrived by the time this one does.
+    Display* display = desktop().display();
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_y), True, CurrentTime);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_y), False, CurrentTime);
+    XSync(display, False);
+    Eventually([&] { return intruderKeys > 0; });
+    done = true;
+    intruder.join();
+    EXPECT_LT(ReadFile(file).size(), text.size());
+    EXPECT_LE(intruderKeys.load(), kKeysInFlight + 1);
+  }
 }
 
 TEST_F(KeystrokeSenderTest, ReportsAVanishedReceiverAsLost) {

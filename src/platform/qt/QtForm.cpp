@@ -6,6 +6,7 @@
 #include <QPalette>
 
 #include "platform/FormParts.h"
+#include "platform/QuitRequest.h"
 #include "platform/Twips.h"
 #include "platform/qt/ChildWindow.h"
 #include "platform/qt/ControlWidgets.h"
@@ -210,6 +211,7 @@ void QtForm::Show() {
 void QtForm::ShowModal() {
   if (kind_ != FormKind::Dialog) throw PlatformError("only a dialog can be shown modally");
   if (shown_) throw PlatformError("the dialog is shown already");
+  if (QuitWasRequested()) return;  // the run ends: the dialog would be cancelled at once
   runtime_.Run([this] {
     Load();
     shown_ = true;
@@ -280,7 +282,7 @@ Control* QtForm::ChildAt(Point client) {
 }
 
 void QtForm::TrackPopupMenu(int position, Point screen) {
-  if (position < 0 || position >= static_cast<int>(menus_.size())) return;
+  if (position < 0 || position >= static_cast<int>(menus_.size()) || QuitWasRequested()) return;
   const QPointer<QMenu> menu = menus_[static_cast<std::size_t>(position)];
   if (!menu) return;
   trackingPopup_ = true;

@@ -6,9 +6,11 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QScreen>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include "platform/QuitRequest.h"
 #include "platform/qt/QtForm.h"
 #include "platform/qt/Runtime.h"
 #include "platform/qt/WidgetText.h"
@@ -49,7 +51,12 @@ struct QtForms::Impl {
   std::vector<std::unique_ptr<QSocketNotifier>> wakeSources;
 };
 
-QtForms::QtForms(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {}
+QtForms::QtForms(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {
+  // The session manager asks before a logout, and at its checkpoints; either way the settings are written.
+  const auto save = [this](QSessionManager&) { impl_->runtime.Call(SaveRequested); };
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, &impl_->waker, save);
+  QObject::connect(qApp, &QGuiApplication::saveStateRequest, &impl_->waker, save);
+}
 
 QtForms::~QtForms() = default;
 
@@ -65,6 +72,19 @@ void QtForms::Wake() {
   QMetaObject::invokeMethod(
       &impl_->waker, [] {}, Qt::QueuedConnection);
 }
+
+void QtForms::CloseModalWindows() {
+  // Innermost first: a message box may be open over a dialog. A window that refuses to close ends the round.
+  for (;;) {
+    QWidget* open = QApplication::activePopupWidget();
+    if (open == nullptr) open = QApplication::activeModalWidget();
+    if (open == nullptr) return;
+    open->close();
+    if (open->isVisible()) return;
+  }
+}
+
+bool QtForms::QuitRequested() const { return QuitWasRequested(); }
 
 std::unique_ptr<Form> QtForms::CreateForm(const FormDesign& design, Form* parent) {
   auto* owner = dynamic_cast<QtForm*>(parent);
@@ -86,6 +106,7 @@ int QtForms::PumpEvents(std::chrono::milliseconds wait) {
 }
 
 void QtForms::MessageBox(std::string_view text) {
+  if (QuitRequested()) return;
   QMessageBox box(QMessageBox::Warning, QString(), ToWidgetText(text), QMessageBox::Ok,
                   QApplication::activeWindow());
   impl_->runtime.Run([&box] { box.exec(); });

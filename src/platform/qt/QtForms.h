@@ -23,6 +23,12 @@ class QtForms final : public Forms {
   void AddWakeSource(int fd, std::function<void()> onReadable);
   // Ends the wait of PumpEvents early; safe from any thread.
   void Wake();
+  // Closes open popup menus, message boxes and modal dialogs as Cancel or the title bar's close box does, so
+  // that the thread gets back to the idle loop.
+  void CloseModalWindows();
+
+  // The process-wide request (QuitRequest.h).
+  bool QuitRequested() const override;
 
   std::unique_ptr<Form> CreateForm(const FormDesign& design, Form* parent) override;
   int PumpEvents(std::chrono::milliseconds wait) override;

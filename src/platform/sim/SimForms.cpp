@@ -29,7 +29,7 @@ int SimForms::PumpEvents(std::chrono::milliseconds wait) {
 
 void SimForms::MessageBox(std::string_view text) {
   notices_.push_back({.kind = NoticeKind::MessageBox, .text = std::string(text)});
-  if (messageBoxScripts_.empty()) return;
+  if (messageBoxScripts_.empty() || quitRequested_) return;
   const std::function<void()> script = std::move(messageBoxScripts_.front());
   messageBoxScripts_.pop_front();
   const ModalScope modal(*this, nullptr);
@@ -78,14 +78,14 @@ bool SimForms::AllowsInput(const SimForm& topLevel) const {
 }
 
 std::function<void(SimForm&)> SimForms::TakeModalScript() {
-  if (modalScripts_.empty()) return {};
+  if (modalScripts_.empty() || quitRequested_) return {};
   std::function<void(SimForm&)> script = std::move(modalScripts_.front());
   modalScripts_.pop_front();
   return script;
 }
 
 std::optional<std::string> SimForms::TakePopupChoice() {
-  if (popupChoices_.empty()) return std::nullopt;
+  if (popupChoices_.empty() || quitRequested_) return std::nullopt;
   std::optional<std::string> choice = std::move(popupChoices_.front());
   popupChoices_.pop_front();
   return choice;

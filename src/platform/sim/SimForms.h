@@ -42,6 +42,8 @@ class SimForms final : public Forms {
 
   explicit SimForms(SimWindows& windows) : windows_(windows) {}
 
+  bool QuitRequested() const override { return quitRequested_; }
+
   // An MDI child needs a frame without an open child.
   std::unique_ptr<Form> CreateForm(const FormDesign& design, Form* parent) override;
   // Runs the events pending when called, in order; never waits (the wait asked for is recorded).
@@ -64,6 +66,9 @@ class SimForms final : public Forms {
   void ChooseInNextPopup(std::optional<std::string> item);
   // An event for the next pump to deliver.
   void Post(std::function<void()> event);
+  // The run is asked from outside to end, as a signal asks it; scripts of modal forms, message boxes and popup
+  // menus no longer run (the user cannot act in a window that closes at once).
+  void RequestQuit() { quitRequested_ = true; }
   void SetScreens(std::vector<Rect> screens) { screens_ = std::move(screens); }
 
   const std::vector<Notice>& Notices() const { return notices_; }
@@ -108,6 +113,7 @@ class SimForms final : public Forms {
   std::vector<ModalRecord> modals_;
   std::vector<PopupRecord> popups_;
   std::chrono::milliseconds lastWait_{0};
+  bool quitRequested_ = false;
 };
 
 }  // namespace relaypad::platform::sim

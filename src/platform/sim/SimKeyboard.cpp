@@ -63,14 +63,7 @@ void SimKeyboard::CountKeystroke(WindowHandle receiver) {
     return true;
   });
   // Applied after the bookkeeping: closing a form window runs its handlers, which may send keys themselves.
-  for (const Interruption& interruption : due) {
-    if (interruption.closes) {
-      windows_.CloseWindow(receiver);
-    } else {
-      windows_.Activate(interruption.nowActive);
-      if (windows_.GetActiveWindow() == receiver) windows_.Activate(0);
-    }
-  }
+  for (const Interruption& interruption : due) interruption.happening();
 }
 
 std::vector<std::string> SimKeyboard::DescriptionsSentTo(WindowHandle window) const {
@@ -87,11 +80,18 @@ std::string SimKeyboard::ReceivedText(WindowHandle window) const {
 }
 
 void SimKeyboard::CloseAfterKeystrokes(WindowHandle window, int keystrokes) {
-  interruptions_.push_back({.window = window, .keystrokesLeft = keystrokes, .closes = true});
+  AfterKeystrokes(window, keystrokes, [this, window] { windows_.CloseWindow(window); });
 }
 
 void SimKeyboard::DeactivateAfterKeystrokes(WindowHandle window, int keystrokes, WindowHandle nowActive) {
-  interruptions_.push_back({.window = window, .keystrokesLeft = keystrokes, .nowActive = nowActive});
+  AfterKeystrokes(window, keystrokes, [this, window, nowActive] {
+    windows_.Activate(nowActive);
+    if (windows_.GetActiveWindow() == window) windows_.Activate(0);
+  });
+}
+
+void SimKeyboard::AfterKeystrokes(WindowHandle window, int keystrokes, std::function<void()> happening) {
+  interruptions_.push_back({.window = window, .keystrokesLeft = keystrokes, .happening = std::move(happening)});
 }
 
 void SimKeyboard::IgnorePasteKey(WindowHandle window, bool ignore) { ignoresPaste_[window] = ignore; }

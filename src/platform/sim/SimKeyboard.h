@@ -5,6 +5,7 @@
 // recorded the same way; they do not reach its controls.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ class SimKeyboard final : public KeystrokeSender {
   // After that many the window vanishes, or the activation moves to `nowActive` (0 for none).
   void CloseAfterKeystrokes(WindowHandle window, int keystrokes);
   void DeactivateAfterKeystrokes(WindowHandle window, int keystrokes, WindowHandle nowActive);
+  // After that many, `happening` runs (a signal arriving, say); the typing goes on.
+  void AfterKeystrokes(WindowHandle window, int keystrokes, std::function<void()> happening);
   // The window takes no notice of Shift+Insert, so nothing fetches the paste text.
   void IgnorePasteKey(WindowHandle window, bool ignore = true);
   // The next `calls` calls throw PlatformError.
@@ -47,8 +50,7 @@ class SimKeyboard final : public KeystrokeSender {
   struct Interruption {
     WindowHandle window = 0;
     int keystrokesLeft = 0;
-    bool closes = false;
-    WindowHandle nowActive = 0;
+    std::function<void()> happening;
   };
 
   bool ReceiverReady(WindowHandle receiver);

@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "platform/FormParts.h"
+#include "platform/QuitRequest.h"
 #include "platform/Twips.h"
 #include "platform/win32/FormsRuntime.h"
 #include "platform/win32/Handles.h"
@@ -340,6 +341,7 @@ void Win32Form::ShowWindowInState() {
 void Win32Form::ShowModal() {
   if (kind_ != FormKind::Dialog) throw PlatformError("only a dialog can be shown modally");
   if (shown_) throw PlatformError("the dialog is shown already");
+  if (QuitWasRequested()) return;  // the run ends: the dialog would be cancelled at once
   runtime_.Run([this] {
     Load();
     if (!loaded_ || window_ == nullptr) return;
@@ -498,7 +500,7 @@ Control* Win32Form::ChildAt(Point client) {
 }
 
 void Win32Form::TrackPopupMenu(int position, Point screen) {
-  if (position < 0 || position >= static_cast<int>(menus_.size())) return;
+  if (position < 0 || position >= static_cast<int>(menus_.size()) || QuitWasRequested()) return;
   const HMENU menu = menus_[static_cast<std::size_t>(position)];
   if (menu == nullptr || window_ == nullptr) return;
   // The menu works with the window the user is in: RelayPad's frame, which must be the active window for the
@@ -711,8 +713,12 @@ std::optional<LRESULT> Win32Form::HandleCommon(HWND window, UINT message, WPARAM
       // The child has no close box; the user closes the program through the frame.
       return 0;
     case WM_ENDSESSION:
-      // Windows is shutting down: the program ends as when the frame is closed, settings written.
-      if (kind_ == FormKind::MdiFrame && wParam) CloseWindow();
+      // Windows is shutting down: the program ends as when the frame is closed, settings written, and no
+      // dialog or message box opens any more.
+      if (kind_ == FormKind::MdiFrame && wParam) {
+        RequestQuit();
+        CloseWindow();
+      }
       return 0;
     case WM_SIZE:
       if (kind_ == FormKind::MdiFrame) {

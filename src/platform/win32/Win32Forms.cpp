@@ -1,5 +1,6 @@
 #include "platform/win32/Win32Forms.h"
 
+#include "platform/QuitRequest.h"
 #include "platform/win32/FormsRuntime.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Form.h"
@@ -81,6 +82,8 @@ Win32Forms::Win32Forms() : impl_(std::make_unique<Impl>()) {}
 
 Win32Forms::~Win32Forms() = default;
 
+bool Win32Forms::QuitRequested() const { return QuitWasRequested(); }
+
 std::unique_ptr<Form> Win32Forms::CreateForm(const FormDesign& design, Form* parent) {
   auto* frame = dynamic_cast<Win32Form*>(parent);
   if (parent != nullptr && frame == nullptr)
@@ -98,6 +101,7 @@ int Win32Forms::PumpEvents(std::chrono::milliseconds wait) {
 }
 
 void Win32Forms::MessageBox(std::string_view text) {
+  if (QuitRequested()) return;
   const std::wstring wide = ToWide(text);
   impl_->runtime.Run(
       [&] { MessageBoxW(impl_->MessageBoxOwner(), wide.c_str(), L"", MB_ICONEXCLAMATION | MB_OK); });

@@ -14,6 +14,8 @@ class Win32Forms final : public Forms {
   Win32Forms();
   ~Win32Forms() override;
 
+  // The process-wide request (QuitRequest.h).
+  bool QuitRequested() const override;
   std::unique_ptr<Form> CreateForm(const FormDesign& design, Form* parent) override;
   // Waits with MsgWaitForMultipleObjectsEx: any message for the thread ends the wait, a clipboard change and
   // another program's activation included.

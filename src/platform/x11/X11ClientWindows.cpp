@@ -109,6 +109,11 @@ Window ClientAtOrBelow(const X11Connection& connection, Window window) {
   return None;
 }
 
+bool WindowExists(Display* display, Window window) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, window, &attributes) != 0;
+}
+
 Window TopLevelAncestor(const X11Connection& connection, Window window) {
   for (Window current = window; current != None;) {
     auto tree = QueryTree(connection.display(), current);

@@ -10,6 +10,9 @@ namespace relaypad::platform::x11 {
 
 class X11Connection;
 
+// Whether the window still exists.
+bool WindowExists(Display* display, Window window);
+
 // WM_STATE's state values.
 inline constexpr long kWithdrawnState = 0;
 inline constexpr long kNormalState = 1;

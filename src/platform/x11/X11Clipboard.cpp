@@ -1,5 +1,7 @@
 #include "platform/x11/X11Clipboard.h"
 
+#include "platform/QuitRequest.h"
+
 #include "platform/LineBreaks.h"
 #include "platform/x11/X11ClientPid.h"
 #include "platform/x11/X11Errors.h"
@@ -185,6 +187,7 @@ bool X11Clipboard::WaitForPasteFetch(TaskHandle receiver) {
     auto lastSeenRunning = start;
     std::unique_lock lock(mutex_);
     for (;;) {
+      if (QuitWasRequested()) return false;
       const auto now = Clock::now();
       const auto activity = pasteFetches_.Of(receiver);
       if (activity.fetched) {

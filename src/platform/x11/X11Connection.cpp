@@ -1,5 +1,6 @@
 #include "platform/x11/X11Connection.h"
 
+#include <X11/XKBlib.h>
 #include <X11/extensions/XInput2.h>
 #include <poll.h>
 #include <sys/epoll.h>
@@ -45,6 +46,17 @@ void X11Connection::Close() {
 // coming and going; raw pointer events show every motion and button anywhere on the screen.
 void X11Connection::SelectRootEvents() {
   XSelectInput(display_, root_, PropertyChangeMask | StructureNotifyMask | SubstructureNotifyMask);
+  // Xlib takes the keyboard's own change events for itself where XKB is there: they are selected here to be seen.
+  int opcode = 0;
+  int xkbError = 0;
+  int xkbMajor = XkbMajorVersion;
+  int xkbMinor = XkbMinorVersion;
+  if (XkbQueryExtension(display_, &opcode, &xkbEventBase_, &xkbError, &xkbMajor, &xkbMinor)) {
+    constexpr unsigned int kChanges = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+    XkbSelectEvents(display_, XkbUseCoreKbd, kChanges, kChanges);
+  } else {
+    xkbEventBase_ = -1;
+  }
 
   int event = 0;
   int error = 0;
@@ -118,8 +130,11 @@ bool X11Connection::TakeRightButtonPressed() {
 }
 
 void X11Connection::Handle(XEvent& event) {
-  if (event.type == MappingNotify) {
+  if (event.type == xkbEventBase_) {
+    ++keyboardMapChanges_;
+  } else if (event.type == MappingNotify) {
     XRefreshKeyboardMapping(&event.xmapping);
+    ++keyboardMapChanges_;
   } else if (event.type == GenericEvent && event.xcookie.extension == xinputOpcode_ &&
              XGetEventData(display_, &event.xcookie)) {
     if (event.xcookie.evtype == XI_RawButtonPress &&

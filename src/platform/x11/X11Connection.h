@@ -9,6 +9,7 @@
 #include "platform/x11/X11Lib.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,6 +47,9 @@ class X11Connection {
   int AddEventListener(EventListener listener);
   void RemoveEventListener(int id);
 
+  // How many keyboard-map changes (anyone's) the handled events have announced.
+  std::uint64_t KeyboardMapChanges() const { return keyboardMapChanges_; }
+
   // Whether the right mouse button was pressed anywhere since the previous call.
   bool TakeRightButtonPressed();
 
@@ -61,6 +65,8 @@ class X11Connection {
   Atoms atoms_;
   int xinputOpcode_ = -1;
   bool rightButtonPressed_ = false;
+  std::uint64_t keyboardMapChanges_ = 0;
+  int xkbEventBase_ = -1;
   int nextListenerId_ = 1;
   std::map<int, std::shared_ptr<EventListener>> listeners_;
 };

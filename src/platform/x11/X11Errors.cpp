@@ -6,6 +6,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/LastWords.h"
+
 namespace relaypad::platform::x11 {
 namespace {
 
@@ -29,8 +31,10 @@ int ExitOnLostServer(Display*) {
   if (reported.test_and_set()) {
     for (;;) pause();
   }
-  // Only async-signal-safe calls: Xlib's state is broken here, and destructors could touch it.
+  // No destructors and no exit handlers: Xlib's state is broken here, and they could touch it. The last words
+  // (the settings) do not.
   [[maybe_unused]] ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  SayLastWords();
   _exit(1);
 }
 

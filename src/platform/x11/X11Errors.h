@@ -1,4 +1,5 @@
-// X errors as values: no X error ends RelayPad, and losing the server ends it with one line on stderr.
+// X errors as values: no X error ends RelayPad, and losing the server ends it with one line on stderr, after
+// the last words (LastWords.h).
 #pragma once
 
 #include "platform/x11/X11Lib.h"

@@ -2,6 +2,8 @@
 
 #include "platform/x11/X11Errors.h"
 
+#include <algorithm>
+
 namespace relaypad::platform::x11 {
 namespace {
 
@@ -41,24 +43,55 @@ bool HasSymbol(XkbDescPtr description, int code) {
   return false;
 }
 
+// Whether the two descriptions give every key the same types and symbols.
+bool SameKeys(XkbDescPtr a, XkbDescPtr b) {
+  if (a->min_key_code != b->min_key_code || a->max_key_code != b->max_key_code ||
+      a->map->num_types != b->map->num_types) {
+    return false;
+  }
+  for (int code = a->min_key_code; code <= a->max_key_code; ++code) {
+    const XkbSymMapRec& x = a->map->key_sym_map[code];
+    const XkbSymMapRec& y = b->map->key_sym_map[code];
+    if (x.group_info != y.group_info || x.width != y.width ||
+        !std::equal(std::begin(x.kt_index), std::end(x.kt_index), std::begin(y.kt_index)) ||
+        XkbKeyNumSyms(a, code) != XkbKeyNumSyms(b, code) ||
+        !std::equal(XkbKeySymsPtr(a, code), XkbKeySymsPtr(a, code) + XkbKeyNumSyms(a, code),
+                    XkbKeySymsPtr(b, code))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
-KeyboardMap::KeyboardMap(Display* display) {
+KeyboardMap::KeyboardMap(Display* display, const std::vector<KeyCode>& unbound) : display_(display) {
   InstallErrorHandlers();
   description_.reset(XkbGetMap(display, kMapParts, XkbUseCoreKbd));
-  XkbStateRec state{};
-  if (!description_ || XkbGetState(display, XkbUseCoreKbd, &state) != Success) {
-    throw PlatformError("the keyboard map cannot be read (no XKB)");
-  }
+  if (!description_) throw PlatformError("the keyboard map cannot be read (no XKB)");
   XkbDescPtr map = description_.get();
+  for (KeyCode code : unbound) ClearKey(map, code);
+  for (int code = map->min_key_code; code <= map->max_key_code; ++code) {
+    if (!HasSymbol(map, code)) spare_.push_back(static_cast<KeyCode>(code));
+  }
+  ReadState();
+}
+
+void KeyboardMap::ReadState() {
+  XkbStateRec state{};
+  if (XkbGetState(display_, XkbUseCoreKbd, &state) != Success) {
+    throw PlatformError("the keyboard state cannot be read (no XKB)");
+  }
   // The locks (Caps Lock, Num Lock) stay as the user set them: each key is looked at under them.
   const unsigned int locked = state.locked_mods;
+  if (state.locked_group == group_ && locked == locked_) return;
+  group_ = state.locked_group;
+  locked_ = locked;
+  keys_.clear();
+  XkbDescPtr map = description_.get();
   for (int code = map->min_key_code; code <= map->max_key_code; ++code) {
-    if (!HasSymbol(map, code)) {
-      spare_.push_back(static_cast<KeyCode>(code));
-      continue;
-    }
-    const int group = GroupOfKey(XkbKeyGroupInfo(map, code), state.group);
+    if (!HasSymbol(map, code)) continue;
+    const int group = GroupOfKey(XkbKeyGroupInfo(map, code), group_);
     const XkbKeyTypeRec& type = *XkbKeyKeyType(map, code, group);
     for (bool shift : {false, true}) {
       const int level = LevelOf(type, locked | (shift ? ShiftMask : 0));
@@ -70,6 +103,19 @@ KeyboardMap::KeyboardMap(Display* display) {
       if (!added && found->second.shift && !shift) found->second = {static_cast<KeyCode>(code), shift};
     }
   }
+}
+
+void ClearKey(XkbDescPtr description, KeyCode code) {
+  XkbResizeKeySyms(description, code, 0);
+  XkbSymMapRec& entry = description->map->key_sym_map[code];
+  std::fill(std::begin(entry.kt_index), std::end(entry.kt_index), XkbOneLevelIndex);
+  entry.group_info = 0;
+  entry.width = 1;
+}
+
+bool KeyboardMap::Unchanged(XkbDescPtr expected) const {
+  std::unique_ptr<XkbDescRec, FreeDescription> current(XkbGetMap(display_, kMapParts, XkbUseCoreKbd));
+  return current && SameKeys(current.get(), expected);
 }
 
 std::optional<KeyboardKey> KeyboardMap::Find(KeySym keysym) const {

@@ -18,15 +18,27 @@ struct KeyboardKey {
   bool shift = false;
 };
 
+// Makes the key one without symbols in the description (not on the server).
+void ClearKey(XkbDescPtr description, KeyCode code);
+
 class KeyboardMap {
  public:
-  // Reads the server's keyboard description; throws PlatformError without the XKB extension.
-  explicit KeyboardMap(Display* display);
+  // Reads the server's keyboard description and state; throws PlatformError without the XKB extension. The
+  // keys in `unbound` count as keys without symbols (those RelayPad itself has bound).
+  explicit KeyboardMap(Display* display, const std::vector<KeyCode>& unbound = {});
 
-  // The key that types the keysym; nullopt when none does without further modifiers.
+  // Reads the keyboard's group and locks again (the user may have switched them since); throws PlatformError
+  // when it cannot.
+  void ReadState();
+  // The group the user's keyboard is locked in.
+  int Group() const { return group_; }
+  // The key that types the keysym in Group(); nullopt when none does without further modifiers.
   std::optional<KeyboardKey> Find(KeySym keysym) const;
   // Keycodes without any symbol, free to be bound for a while.
   const std::vector<KeyCode>& SpareKeycodes() const { return spare_; }
+  // Whether the server's keyboard is still `expected` (this map with RelayPad's bindings): false after another
+  // program changed it (a layout switch).
+  bool Unchanged(XkbDescPtr expected) const;
   // The description as read, for putting the keys back exactly.
   XkbDescPtr Description() const { return description_.get(); }
 
@@ -35,7 +47,10 @@ class KeyboardMap {
     void operator()(XkbDescPtr description) const { XkbFreeKeyboard(description, XkbAllComponentsMask, True); }
   };
 
+  Display* display_;
   std::unique_ptr<XkbDescRec, FreeDescription> description_;
+  int group_ = -1;  // the locked group; the keys are looked at in it
+  unsigned int locked_ = 0;
   std::unordered_map<KeySym, KeyboardKey> keys_;
   std::vector<KeyCode> spare_;
 };

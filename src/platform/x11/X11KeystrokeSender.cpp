@@ -1,5 +1,6 @@
 #include "platform/x11/X11KeystrokeSender.h"
 
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -10,8 +11,10 @@
 #include <thread>
 
 #include "platform/KeyDescription.h"
+#include "platform/QuitRequest.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11HeldModifiers.h"
+#include "platform/x11/X11KeyboardFocus.h"
 #include "platform/x11/X11KeyboardMap.h"
 #include "platform/x11/X11Keysyms.h"
 #include "platform/x11/X11ReceiverBarrier.h"
@@ -20,13 +23,26 @@
 namespace relaypad::platform::x11 {
 namespace {
 
-// Keys typed between two looks at whether the receiver is still there and active: at most this many go
-// elsewhere when it closes meanwhile. A look costs a few round trips.
-constexpr std::size_t kKeysBetweenChecks = 32;
+using namespace std::chrono_literals;
+
+// Keys typed between two checks that they reach the receiver. The checks cost a few round trips. Keys already
+// sent when the receiver closes are dropped (see FocusFallbackGuard); when another window takes the focus or
+// another client grabs the keyboard, this many at most reach it.
+constexpr std::size_t kKeysInFlight = 32;
+// How long a receiver that answers pings may take to handle its keys before their spare keys are bound again; a
+// stopped or swapping program takes seconds.
+constexpr auto kPingPatience = 10s;
+// The same when a text ends, where nothing waits on the answer but the bookkeeping.
+constexpr auto kPingAtTheEnd = 1s;
+// How long the input focus may take to follow the activation.
+constexpr auto kFocusArrival = 1s;
+// How long RelayPad's end waits, for each group of spare keys, for receivers that have not handled their keys.
+constexpr auto kPatienceAtExit = 2s;
 
 // How long a delivery waits for the user to let go of the keys of the command that started it.
 constexpr std::chrono::milliseconds kKeysLetGoBound{2000};
-constexpr std::chrono::milliseconds kKeysLetGoPoll{5};
+// How often a state waited for is read again.
+constexpr std::chrono::milliseconds kStatePoll{5};
 
 // A key still down (the Enter of Shift+Enter, a menu's access key) cannot be pressed again, so typing it would
 // be lost: wait, bounded, until only modifiers are down. Held modifiers are released for the typing instead.
@@ -45,7 +61,7 @@ void WaitUntilKeysAreLetGo(Display* display) {
       held = ((keys[code / 8] >> (code % 8)) & 1) != 0 && modifiers.count(static_cast<KeyCode>(code)) == 0;
     }
     if (!held || std::chrono::steady_clock::now() >= deadline) return;
-    std::this_thread::sleep_for(kKeysLetGoPoll);
+    std::this_thread::sleep_for(kStatePoll);
   }
 }
 
@@ -56,73 +72,160 @@ KeyCode KeyOf(Display* display, std::initializer_list<KeySym> keysyms) {
   return 0;
 }
 
-// One call of SendKeys. Members are torn down in reverse: the spare keys are put back, then the modifiers the
-// user still holds are pressed again. Every key goes through `held_`, which tells the typing's from the user's.
+// Reads the keyboard map again where another program changed it (a layout switch) since `seen` was taken, or
+// always when `seen` is nullopt; RelayPad's own changes are told apart by what it bound. Whether it had changed.
+bool FollowKeyboardChanges(X11Connection& connection, std::unique_ptr<KeyboardMap>& keyboard, SpareKeys& spare,
+                           std::optional<std::uint64_t>& seen) {
+  connection.ProcessPendingEvents();
+  if (seen == connection.KeyboardMapChanges()) return false;
+  seen = connection.KeyboardMapChanges();
+  if (keyboard->Unchanged(spare.Expected())) return false;
+  auto changed = std::make_unique<KeyboardMap>(connection.display(), spare.KeysStillBound());
+  spare.Rebase(*changed);
+  keyboard = std::move(changed);
+  return true;
+}
+
+// The keyboard group locked for the keys typed next; the user's group is locked again at the end.
+class GroupLock {
+ public:
+  GroupLock(Display* display, int group) : display_(display), userGroup_(group), locked_(group) {}
+  GroupLock(const GroupLock&) = delete;
+  GroupLock& operator=(const GroupLock&) = delete;
+  ~GroupLock() { Lock(userGroup_); }
+
+  void Lock(int group) {
+    if (group == locked_) return;
+    XkbLockGroup(display_, XkbUseCoreKbd, static_cast<unsigned int>(group));
+    locked_ = group;
+  }
+  int UserGroup() const { return userGroup_; }
+
+ private:
+  Display* display_;
+  int userGroup_;
+  int locked_;
+};
+
+// One call of SendKeys. Members are torn down in reverse: the user's group is locked again, the modifiers the
+// user still holds are pressed again, the focus gets its fall-back back. Every key goes through `held_`, which
+// tells the typing's from the user's.
 class Typing {
  public:
   Typing(X11Connection& connection, WindowSystem& windows, WindowHandle receiver,
+         std::unique_ptr<KeyboardMap>& keyboard, SpareKeys& spare, UnreadKeys& unread,
          const std::vector<KeyStroke>& strokes)
-      : display_(connection.display()),
+      : connection_(connection),
+        display_(connection.display()),
         windows_(windows),
         receiver_(receiver),
+        keyboard_(keyboard),
+        spare_(spare),
+        unread_(unread),
         strokes_(strokes),
+        focus_(display_),
         held_(display_),
-        keyboard_(display_),
-        spare_(display_, keyboard_),
-        barrier_(connection, static_cast<Window>(receiver)),
+        group_(display_, keyboard->Group()),
         shift_(KeyOf(display_, {XK_Shift_L, XK_Shift_R})),
         control_(KeyOf(display_, {XK_Control_L, XK_Control_R})),
         alt_(KeyOf(display_, {XK_Alt_L, XK_Alt_R, XK_Meta_L})) {}
 
   SendResult Run() {
-    std::size_t sinceCheck = 0;
+    std::size_t sinceCheck = kKeysInFlight;
     for (std::size_t i = 0; i < strokes_.size(); ++i) {
       const KeySym keysym = KeysymOfStroke(strokes_[i]);
       if (keysym == NoSymbol) continue;
-      std::optional<KeyboardKey> key = keyboard_.Find(keysym);
+      if (sinceCheck >= kKeysInFlight) {
+        if (!ReceiverReady()) return SendResult::ReceiverLost;
+        sinceCheck = 0;
+      }
+      std::optional<KeyboardKey> key = keyboard_->Find(keysym);
+      int group = group_.UserGroup();
       if (!key) {
-        key = spare_.Find(keysym, strokes_[i].shift);
-        if (!key) {
-          if (spare_.Capacity() == 0) throw PlatformError("no spare key to type a character with");
-          if (spare_.AnyBound()) {
-            barrier_.Wait();
-            if (!ReceiverActive()) return SendResult::ReceiverLost;
+        std::optional<SpareKey> spare = spare_.Find(keysym, strokes_[i].shift);
+        for (bool freeOne = spare_.FreeSlots() == 0; !spare; freeOne = true) {
+          if (freeOne) {
+            if (!FreeLeastRecentGroup()) return SendResult::ReceiverLost;
             sinceCheck = 0;
           }
-          spare_.Bind(NextBatch(i), strokes_[i].shift);
-          key = spare_.Find(keysym, strokes_[i].shift);
+          spare_.Bind(NextLacking(i));
+          spare = spare_.Find(keysym, strokes_[i].shift);
         }
+        key = KeyboardKey{spare->code, spare->shift};
+        group = spare->group;
+        spare_.NoteTyped(group);
+        unread_.NoteTyped(group, static_cast<Window>(receiver_));
       }
+      group_.Lock(group);
       Type(*key, strokes_[i]);
-      if (++sinceCheck == kKeysBetweenChecks) {
-        sinceCheck = 0;
-        if (!ReceiverActive()) return SendResult::ReceiverLost;
-      }
+      ++sinceCheck;
     }
-    // Only a keyboard map about to be put back needs the keys processed by a receiver that cannot tell when it
-    // has: its settle time after every piece of a long text took longer than the typing itself.
-    if (spare_.AnyBound()) {
-      barrier_.Wait();
-    } else {
-      barrier_.WaitIfItAnswers();
-    }
+    ReceiverBarrier barrier(connection_, static_cast<Window>(receiver_));
+    const auto sent = UnreadKeys::Clock::now();
+    if (barrier.Ping(kPingAtTheEnd)) unread_.NoteHandled(static_cast<Window>(receiver_), sent);
     return SendResult::Delivered;
   }
 
  private:
-  bool ReceiverActive() { return windows_.GetActiveWindow() == receiver_; }
-
-  // The next keysyms the keyboard lacks, each once, as many as one batch holds.
-  std::vector<KeySym> NextBatch(std::size_t from) const {
-    std::vector<KeySym> batch;
-    for (std::size_t i = from; i < strokes_.size() && batch.size() < spare_.Capacity(); ++i) {
-      const KeySym keysym = KeysymOfStroke(strokes_[i]);
-      if (keysym != NoSymbol && !keyboard_.Find(keysym) &&
-          std::find(batch.begin(), batch.end(), keysym) == batch.end()) {
-        batch.push_back(keysym);
-      }
+  // Also follows a change of the keyboard map made by another program. Before the first key that is all; once
+  // keys are on their way, a receiver that reads them after the change translates them with the new map, so the
+  // typing stops as failed rather than call such a text delivered.
+  bool ReceiverReady() {
+    const bool typing = seenChanges_.has_value();
+    if (QuitWasRequested() || windows_.GetActiveWindow() != receiver_ || !KeysReach(typing)) return false;
+    if (FollowKeyboardChanges(connection_, keyboard_, spare_, seenChanges_) && typing) {
+      throw PlatformError("the keyboard map was changed by another program while typing");
     }
-    return batch;
+    return true;
+  }
+
+  // A window manager announces a window active before the input focus has reached it: before the first key the
+  // focus is waited for, bounded. Once typing, a move of the focus is an intruder's.
+  bool KeysReach(bool typing) {
+    const Window receiver = static_cast<Window>(receiver_);
+    if (typing) return KeysReachReceiver(connection_, receiver);
+    const auto deadline = std::chrono::steady_clock::now() + kFocusArrival;
+    while (!KeysReachReceiver(connection_, receiver)) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(kStatePoll);
+    }
+    return true;
+  }
+
+  // Frees the group of spare keys typed with longest ago, once its keys are handled; false when a receiver
+  // did not handle them in time, or this one is no longer there to type into.
+  bool FreeLeastRecentGroup() {
+    if (keyboard_->SpareKeycodes().empty()) throw PlatformError("no spare key to type a character with");
+    const int group = spare_.LeastRecentGroup();
+    if (!unread_.WaitUntilHandled(group, kPingPatience)) return false;
+    spare_.FreeGroup(group);
+    return ReceiverReady();
+  }
+
+  // The next keysyms that neither the keyboard nor a spare key types, each once, as many as the free spare keys
+  // hold; one typed with Shift on top needs a key alone.
+  std::vector<SpareKeysym> NextLacking(std::size_t from) const {
+    std::vector<SpareKeysym> lacking;
+    std::size_t slots = 0;
+    const std::size_t free = spare_.FreeSlots();
+    for (std::size_t i = from; i < strokes_.size(); ++i) {
+      const KeySym keysym = KeysymOfStroke(strokes_[i]);
+      const bool alone = strokes_[i].shift;
+      if (keysym == NoSymbol || keyboard_->Find(keysym) || spare_.Find(keysym, alone)) continue;
+      auto known = std::find_if(lacking.begin(), lacking.end(),
+                                [keysym](const SpareKeysym& entry) { return entry.keysym == keysym; });
+      if (known != lacking.end()) {
+        if (alone && !known->alone && slots + 1 <= free) {
+          known->alone = true;
+          ++slots;
+        }
+        continue;
+      }
+      if (slots + (alone ? 2 : 1) > free) break;
+      lacking.push_back({keysym, alone});
+      slots += alone ? 2 : 1;
+    }
+    return lacking;
   }
 
   void Type(const KeyboardKey& key, const KeyStroke& stroke) {
@@ -142,14 +245,18 @@ class Typing {
     }
   }
 
+  X11Connection& connection_;
   Display* display_;
   WindowSystem& windows_;
   WindowHandle receiver_;
+  std::unique_ptr<KeyboardMap>& keyboard_;
+  std::optional<std::uint64_t> seenChanges_;
+  SpareKeys& spare_;
+  UnreadKeys& unread_;
   const std::vector<KeyStroke>& strokes_;
+  FocusFallbackGuard focus_;
   HeldModifiers held_;
-  KeyboardMap keyboard_;
-  SpareKeys spare_;
-  ReceiverBarrier barrier_;
+  GroupLock group_;
   KeyCode shift_;
   KeyCode control_;
   KeyCode alt_;
@@ -158,7 +265,18 @@ class Typing {
 }  // namespace
 
 X11KeystrokeSender::X11KeystrokeSender(X11Connection& connection, WindowSystem& windows)
-    : connection_(connection), windows_(windows) {}
+    : connection_(connection), windows_(windows), unread_(connection) {
+  PutBackLeftoverSpareKeys(connection_.display());
+}
+
+X11KeystrokeSender::~X11KeystrokeSender() {
+  if (!spare_) return;
+  for (int group = 0; group < SpareKeys::kGroups; ++group) {
+    // A receiver that has not answered by now is not waited for longer: RelayPad is ending.
+    unread_.WaitUntilHandled(group, kPatienceAtExit);
+  }
+  spare_->Restore();
+}
 
 SendResult X11KeystrokeSender::SendKeys(WindowHandle receiver, std::string_view description) {
   QueuedEventsNote note(connection_);
@@ -174,7 +292,13 @@ SendResult X11KeystrokeSender::SendKeys(WindowHandle receiver, std::string_view 
   if (receiver == 0 || windows_.GetActiveWindow() != receiver) return SendResult::ReceiverLost;
   WaitUntilKeysAreLetGo(connection_.display());
   if (windows_.GetActiveWindow() != receiver) return SendResult::ReceiverLost;
-  return Typing(connection_, windows_, receiver, *strokes).Run();
+  if (!keyboard_) {
+    keyboard_ = std::make_unique<KeyboardMap>(connection_.display());
+    spare_ = std::make_unique<SpareKeys>(connection_.display(), *keyboard_);
+  } else {
+    keyboard_->ReadState();
+  }
+  return Typing(connection_, windows_, receiver, keyboard_, *spare_, unread_, *strokes).Run();
 }
 
 }  // namespace relaypad::platform::x11

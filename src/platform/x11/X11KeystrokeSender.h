@@ -1,23 +1,34 @@
 // The keystroke sender on XTest: keys of the keyboard are typed as they are; every other character is bound to
-// a spare keycode for the time of its batch.
+// a spare keycode, and the bindings stay for later texts until RelayPad ends.
 #pragma once
 
+#include <memory>
+
 #include "platform/Platform.h"
+#include "platform/x11/X11UnreadKeys.h"
 
 namespace relaypad::platform::x11 {
 
 class X11Connection;
+class KeyboardMap;
+class SpareKeys;
 
 class X11KeystrokeSender final : public KeystrokeSender {
  public:
-  // `windows` tells whether the receiver is still the active window.
+  // `windows` tells whether the receiver is still the active window. Puts back what an earlier run that was
+  // killed left bound on spare keys.
   X11KeystrokeSender(X11Connection& connection, WindowSystem& windows);
+  // Puts the keyboard map back, once the receivers have handled the keys typed with it (bounded).
+  ~X11KeystrokeSender() override;
 
   SendResult SendKeys(WindowHandle receiver, std::string_view description) override;
 
  private:
   X11Connection& connection_;
   WindowSystem& windows_;
+  std::unique_ptr<KeyboardMap> keyboard_;  // read at the first text
+  std::unique_ptr<SpareKeys> spare_;
+  UnreadKeys unread_;
 };
 
 }  // namespace relaypad::platform::x11

@@ -11,14 +11,6 @@
 namespace relaypad::platform::x11 {
 namespace {
 
-using namespace std::chrono_literals;
-
-// Receivers translate a key with the keymap of the moment they process it; xterm (no ping) needed about 30 ms
-// after a batch before its keys could be rebound.
-constexpr auto kSettleTime = 35ms;
-// A receiver too busy to answer a ping within this is treated as one that does not answer.
-constexpr auto kPingTimeout = 1000ms;
-
 // Stamps count on through the whole run, so that a late reply to an earlier ping is never taken for a new one.
 long NextPingStamp() {
   static long stamp = 0;
@@ -35,14 +27,13 @@ ReceiverBarrier::ReceiverBarrier(X11Connection& connection, Window receiver)
   }
 }
 
-void ReceiverBarrier::Wait() {
+bool ReceiverBarrier::Ping(std::chrono::milliseconds timeout) {
   Display* display = connection_.display();
-  const Atoms& atoms = connection_.atoms();
   if (!answersPing_) {
     XSync(display, False);
-    connection_.WaitForEvent([](const XEvent&) { return false; }, kSettleTime);
-    return;
+    return false;
   }
+  const Atoms& atoms = connection_.atoms();
   // The stamp tells our reply from the window manager's pings, which come back the same way.
   const long stamp = NextPingStamp();
   XEvent ping{};
@@ -57,23 +48,14 @@ void ReceiverBarrier::Wait() {
   XFlush(display);
   const Window root = connection_.root();
   const Window receiver = receiver_;
-  const bool answered = connection_.WaitForEvent(
+  return connection_.WaitForEvent(
       [&](const XEvent& event) {
         const XClientMessageEvent& reply = event.xclient;
         return event.type == ClientMessage && reply.window == root && reply.message_type == atoms.wmProtocols &&
                static_cast<Atom>(reply.data.l[0]) == atoms.netWmPing && reply.data.l[1] == stamp &&
                static_cast<Window>(reply.data.l[2]) == receiver;
       },
-      kPingTimeout);
-  if (!answered) answersPing_ = false;
-}
-
-void ReceiverBarrier::WaitIfItAnswers() {
-  if (answersPing_) {
-    Wait();
-  } else {
-    XSync(connection_.display(), False);
-  }
+      timeout);
 }
 
 }  // namespace relaypad::platform::x11

@@ -3,6 +3,8 @@
 
 #include "platform/x11/X11Lib.h"
 
+#include <chrono>
+
 namespace relaypad::platform::x11 {
 
 class X11Connection;
@@ -11,11 +13,12 @@ class ReceiverBarrier {
  public:
   ReceiverBarrier(X11Connection& connection, Window receiver);
 
-  // Returns once the receiver has handled every event sent to it so far: after a _NET_WM_PING round trip where
-  // the receiver answers pings, else after a settle time (or when a ping goes unanswered for long).
-  void Wait();
-  // The same for a receiver that answers pings; one that does not only gets the events sent so far.
-  void WaitIfItAnswers();
+  // Whether the receiver lists _NET_WM_PING among its protocols.
+  bool AnswersPing() const { return answersPing_; }
+  // Sends the events so far, then, for a receiver that answers pings, waits up to `timeout` for a ping's round
+  // trip: true once it has handled every event sent to it so far; false when it did not answer in time, or
+  // answers no pings at all.
+  bool Ping(std::chrono::milliseconds timeout);
 
  private:
   X11Connection& connection_;

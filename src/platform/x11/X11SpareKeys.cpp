@@ -1,59 +1,213 @@
 #include "platform/x11/X11SpareKeys.h"
 
+#include <X11/Xatom.h>
+
 #include <algorithm>
 
+#include "platform/x11/X11ClientWindows.h"
 #include "platform/x11/X11Errors.h"
+#include "platform/x11/X11Properties.h"
 
 namespace relaypad::platform::x11 {
+namespace {
 
-SpareKeys::SpareKeys(Display* display, const KeyboardMap& keyboard) : display_(display), keyboard_(keyboard) {}
+constexpr int kLevels = 2;
+constexpr std::size_t kSymbolsPerKey = kLevels * SpareKeys::kGroups;
+// Where a run records what it bound: its owner window, then each bound key's code and symbols.
+constexpr const char* kRecordName = "_RELAYPAD_SPARE_KEYS";
+constexpr std::size_t kRecordItemsPerKey = 1 + kSymbolsPerKey;
 
-SpareKeys::~SpareKeys() {
-  if (!AnyBound()) return;
-  Send(keyboard_.Description(), lowest_, highest_);
-  // A failure here cannot be reported from a destructor; the handler has recorded it, and the spare keys keep
-  // their last binding, which no other key relies on.
-  ErrorTrap(display_).Failed();
+Atom RecordAtom(Display* display) { return XInternAtom(display, kRecordName, False); }
+
+}  // namespace
+
+void PutBackLeftoverSpareKeys(Display* display) {
+  InstallErrorHandlers();
+  const Window root = DefaultRootWindow(display);
+  const Atom record = RecordAtom(display);
+  const auto items = ReadLongs(display, root, record, XA_CARDINAL);
+  if (!items || items->empty() || WindowExists(display, static_cast<Window>((*items)[0]))) return;
+  std::unique_ptr<XkbDescRec, void (*)(XkbDescPtr)> map(
+      XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd),
+      [](XkbDescPtr description) { XkbFreeKeyboard(description, XkbAllComponentsMask, True); });
+  if (!map) return;
+  int first = 256;
+  int last = -1;
+  for (std::size_t at = 1; at + kRecordItemsPerKey <= items->size(); at += kRecordItemsPerKey) {
+    const auto code = static_cast<int>((*items)[at]);
+    if (code < map->min_key_code || code > map->max_key_code) continue;
+    // Only a key that still holds exactly what the run bound: the user may have bound it since.
+    const int count = XkbKeyNumSyms(map.get(), code);
+    const KeySym* symbols = XkbKeySymsPtr(map.get(), code);
+    bool ours = count == static_cast<int>(kSymbolsPerKey);
+    for (int i = 0; ours && i < count; ++i) ours = symbols[i] == (*items)[at + 1 + static_cast<std::size_t>(i)];
+    if (!ours) continue;
+    ClearKey(map.get(), static_cast<KeyCode>(code));
+    first = std::min(first, code);
+    last = std::max(last, code);
+  }
+  if (first <= last) {
+    XkbMapChangesRec changes{};
+    changes.changed = XkbKeySymsMask;
+    changes.first_key_sym = static_cast<KeyCode>(first);
+    changes.num_key_syms = static_cast<unsigned char>(last - first + 1);
+    XkbChangeMap(display, map.get(), &changes);
+  }
+  XDeleteProperty(display, root, record);
+  ErrorTrap(display).Failed();  // nothing more to do when the server refuses: the keys stay as they are
 }
 
-void SpareKeys::Bind(const std::vector<KeySym>& keysyms, bool firstAlone) {
+SpareKeys::SpareKeys(Display* display, const KeyboardMap& keyboard)
+    : display_(display), keyboard_(&keyboard), cells_(keyboard.SpareKeycodes().size() * kGroups) {}
+
+SpareKeys::~SpareKeys() {
+  // A failure cannot be reported from a destructor; the handler has recorded it, and the record on the root
+  // lets the next run put the keys back.
+  Restore();
+}
+
+std::optional<SpareKey> SpareKeys::Find(KeySym keysym, bool shifted) const {
+  auto found = bound_.find(keysym);
+  if (found == bound_.end()) return std::nullopt;
+  // Shift selects a key's second level: only a key alone, or one typed with Shift anyway, ignores it.
+  if (shifted && !found->second.shift && !CellOfKey(found->second).alone) return std::nullopt;
+  return found->second;
+}
+
+std::size_t SpareKeys::FreeSlots() const {
+  std::size_t free = 0;
+  for (const Cell& cell : cells_) {
+    if (cell.alone) continue;
+    free += static_cast<std::size_t>(std::count(cell.keysyms.begin(), cell.keysyms.end(), NoSymbol));
+  }
+  return free;
+}
+
+const SpareKeys::Cell& SpareKeys::CellOfKey(const SpareKey& key) const {
+  const std::vector<KeyCode>& spare = keyboard_->SpareKeycodes();
+  const auto index = static_cast<std::size_t>(std::find(spare.begin(), spare.end(), key.code) - spare.begin());
+  return cells_[index * kGroups + static_cast<std::size_t>(key.group)];
+}
+
+void SpareKeys::Bind(const std::vector<SpareKeysym>& keysyms) {
+  if (keysyms.empty()) return;
   if (!work_) {
     work_.reset(XkbGetMap(display_, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd));
     if (!work_) throw PlatformError("the keyboard map cannot be read (no XKB)");
+    recordOwner_ = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, InputOnly,
+                                 CopyFromParent, 0, nullptr);
   }
-  const std::vector<KeyCode>& spare = keyboard_.SpareKeycodes();
-  bound_.clear();
-  std::size_t next = 0;
-  std::size_t keys = 0;
-  for (; keys < spare.size() && next < keysyms.size(); ++keys) {
-    const KeyCode code = spare[keys];
-    const bool pair = next + 1 < keysyms.size() && !(firstAlone && next == 0);
-    KeySym* symbols = XkbResizeKeySyms(work_.get(), code, pair ? 2 : 1);
-    if (symbols == nullptr) throw PlatformError("a spare key cannot be bound");
-    XkbSymMapRec& map = work_->map->key_sym_map[code];
-    map.kt_index[0] = pair ? XkbTwoLevelIndex : XkbOneLevelIndex;
-    map.group_info = XkbSetGroupInfo(1, XkbWrapIntoRange, 0);
-    map.width = pair ? 2 : 1;
-    symbols[0] = keysyms[next];
-    bound_.emplace(keysyms[next++], Binding{{code, false}, pair});
-    if (pair) {
-      symbols[1] = keysyms[next];
-      bound_.emplace(keysyms[next++], Binding{{code, true}, true});
+  const std::vector<KeyCode>& spare = keyboard_->SpareKeycodes();
+  std::vector<bool> changed(spare.size(), false);
+  auto next = keysyms.begin();
+  // Group by group, so that freeing the least recent group frees whole groups.
+  for (int group = 0; group < kGroups && next != keysyms.end(); ++group) {
+    for (std::size_t key = 0; key < spare.size() && next != keysyms.end(); ++key) {
+      Cell& cell = CellOf(key, group);
+      if (cell.alone || cell.keysyms[1] != NoSymbol) continue;
+      if (next->alone) {
+        if (!cell.Empty()) continue;
+        cell.alone = true;
+        cell.keysyms[0] = next->keysym;
+        bound_[next->keysym] = {spare[key], group, false};
+        ++next;
+      } else {
+        for (int level = 0; level < kLevels && next != keysyms.end() && !next->alone; ++level) {
+          if (cell.keysyms[static_cast<std::size_t>(level)] != NoSymbol) continue;
+          cell.keysyms[static_cast<std::size_t>(level)] = next->keysym;
+          bound_[next->keysym] = {spare[key], group, level == 1};
+          ++next;
+        }
+      }
+      changed[key] = true;
     }
   }
-  if (keys == 0) return;
-  const auto [first, last] = std::minmax_element(spare.begin(), spare.begin() + static_cast<long>(keys));
-  lowest_ = std::min<int>(lowest_, *first);
-  highest_ = std::max<int>(highest_, *last);
+  if (next != keysyms.end()) throw PlatformError("more characters than free spare keys");
+  int first = 256;
+  int last = -1;
+  for (std::size_t key = 0; key < spare.size(); ++key) {
+    if (!changed[key]) continue;
+    const KeyCode code = spare[key];
+    KeySym* symbols = XkbResizeKeySyms(work_.get(), code, static_cast<int>(kSymbolsPerKey));
+    if (symbols == nullptr) throw PlatformError("a spare key cannot be bound");
+    XkbSymMapRec& map = work_->map->key_sym_map[code];
+    for (int group = 0; group < kGroups; ++group) {
+      const Cell& cell = CellOf(key, group);
+      map.kt_index[group] = cell.alone ? XkbOneLevelIndex : XkbTwoLevelIndex;
+      std::copy(cell.keysyms.begin(), cell.keysyms.end(), symbols + group * kLevels);
+    }
+    map.group_info = XkbSetGroupInfo(kGroups, XkbWrapIntoRange, 0);
+    map.width = kLevels;
+    first = std::min<int>(first, code);
+    last = std::max<int>(last, code);
+  }
+  lowest_ = std::min(lowest_, first);
+  highest_ = std::max(highest_, last);
+  Record();
   ErrorTrap trap(display_);
-  Send(work_.get(), *first, *last);
+  Send(work_.get(), first, last);
   if (trap.Failed()) throw PlatformError("the keyboard map cannot be changed");
 }
 
-std::optional<KeyboardKey> SpareKeys::Find(KeySym keysym, bool shifted) const {
-  auto found = bound_.find(keysym);
-  if (found == bound_.end() || (shifted && found->second.shared && !found->second.key.shift)) return std::nullopt;
-  return found->second.key;
+int SpareKeys::LeastRecentGroup() const {
+  return static_cast<int>(std::min_element(lastTyped_.begin(), lastTyped_.end()) - lastTyped_.begin());
+}
+
+void SpareKeys::FreeGroup(int group) {
+  for (std::size_t key = 0; key < keyboard_->SpareKeycodes().size(); ++key) {
+    Cell& cell = CellOf(key, group);
+    cell = Cell{};
+  }
+  for (auto entry = bound_.begin(); entry != bound_.end();) {
+    entry = entry->second.group == group ? bound_.erase(entry) : std::next(entry);
+  }
+  // Unused until something is typed with it again.
+  lastTyped_[static_cast<std::size_t>(group)] = 0;
+}
+
+bool SpareKeys::Restore() {
+  if (!AnyBound()) return true;
+  ErrorTrap trap(display_);
+  Send(keyboard_->Description(), lowest_, highest_);
+  XDeleteProperty(display_, DefaultRootWindow(display_), RecordAtom(display_));
+  if (recordOwner_ != None) XDestroyWindow(display_, recordOwner_);
+  const bool failed = trap.Failed();
+  recordOwner_ = None;
+  Forget();
+  lowest_ = 256;
+  highest_ = -1;
+  return !failed;
+}
+
+std::vector<KeyCode> SpareKeys::KeysStillBound() const {
+  std::vector<KeyCode> still;
+  if (!work_) return still;
+  std::unique_ptr<XkbDescRec, FreeDescription> current(XkbGetMap(display_, XkbKeySymsMask, XkbUseCoreKbd));
+  if (!current) return still;
+  for (KeyCode code : keyboard_->SpareKeycodes()) {
+    const int count = XkbKeyNumSyms(work_.get(), code);
+    if (count > 0 && code >= current->min_key_code && code <= current->max_key_code &&
+        XkbKeyNumSyms(current.get(), code) == count &&
+        std::equal(XkbKeySymsPtr(work_.get(), code), XkbKeySymsPtr(work_.get(), code) + count,
+                   XkbKeySymsPtr(current.get(), code))) {
+      still.push_back(code);
+    }
+  }
+  return still;
+}
+
+void SpareKeys::Rebase(const KeyboardMap& keyboard) {
+  keyboard_ = &keyboard;
+  // The keys still bound are put back at once, as the changed map has them: the server then holds Expected().
+  Restore();
+  cells_.assign(keyboard.SpareKeycodes().size() * kGroups, Cell{});
+}
+
+void SpareKeys::Forget() {
+  work_.reset();
+  bound_.clear();
+  std::fill(cells_.begin(), cells_.end(), Cell{});
+  lastTyped_.fill(0);
 }
 
 // The keys between the spare ones go along unchanged: one request covers a contiguous span.
@@ -63,6 +217,20 @@ void SpareKeys::Send(XkbDescPtr description, int first, int last) {
   changes.first_key_sym = static_cast<KeyCode>(first);
   changes.num_key_syms = static_cast<unsigned char>(last - first + 1);
   XkbChangeMap(display_, description, &changes);
+}
+
+// Written before the keys are bound, so that a run killed in between still leaves a record.
+void SpareKeys::Record() {
+  std::vector<long> items{static_cast<long>(recordOwner_)};
+  const std::vector<KeyCode>& spare = keyboard_->SpareKeycodes();
+  for (std::size_t key = 0; key < spare.size(); ++key) {
+    if (XkbKeyNumSyms(work_.get(), spare[key]) != static_cast<int>(kSymbolsPerKey)) continue;
+    items.push_back(spare[key]);
+    const KeySym* symbols = XkbKeySymsPtr(work_.get(), spare[key]);
+    items.insert(items.end(), symbols, symbols + kSymbolsPerKey);
+  }
+  XChangeProperty(display_, DefaultRootWindow(display_), RecordAtom(display_), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(items.data()), static_cast<int>(items.size()));
 }
 
 }  // namespace relaypad::platform::x11

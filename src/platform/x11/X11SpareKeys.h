@@ -1,15 +1,23 @@
-// Keysyms the keyboard lacks, bound to its spare keycodes a batch at a time: two on each key, the second
-// typed with Shift, so that a text needs half as many keymap changes (each costs a window manager dearly).
+// Keysyms the keyboard lacks, bound to its spare keycodes (those without any symbol) for as long as RelayPad
+// runs: each spare key carries two levels (the second typed with Shift) in each of four groups, so that one
+// keyboard-map change covers most texts; each change costs the window manager and every client a keymap reload.
 //
-// Each batch is one XKB request that rewrites only the spare keys, and the keyboard is put back exactly once at
-// the end. The core XChangeKeyboardMapping request would do the same in one request too, but it makes the server
-// re-derive the XKB types of every key in its range, so the user's keyboard would not come back as it was.
+// A receiver translates a key with the keymap of the moment it reads it, but in the group that the key event
+// carries. So the keysyms of one group can be replaced while keys typed in the others still wait unread; the
+// caller frees a group only once every receiver has handled the keys typed with it.
+//
+// Each change is one XKB request that rewrites only the spare keys. The core XChangeKeyboardMapping request would
+// make the server re-derive the XKB types of every key in its range, so the keyboard would not come back as it
+// was. What is bound is recorded on the root window, so that a later run can put back what a run that was
+// killed left bound.
 #pragma once
 
 #include "platform/x11/X11Lib.h"
 
 #include <X11/XKBlib.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -19,43 +27,84 @@
 
 namespace relaypad::platform::x11 {
 
+// A key bound to a keysym: typed with its group locked, and with Shift when `shift`.
+struct SpareKey {
+  KeyCode code = 0;
+  int group = 0;
+  bool shift = false;
+};
+
+// A keysym to bind; `alone` when it is typed with Shift on top, which its key must then ignore.
+struct SpareKeysym {
+  KeySym keysym = NoSymbol;
+  bool alone = false;
+};
+
+// Puts back what an earlier run that ended without doing so (killed, or its server connection lost) left bound
+// on spare keys; to be called before the keyboard map is read, since such keys no longer look spare.
+void PutBackLeftoverSpareKeys(Display* display);
+
 class SpareKeys {
  public:
+  static constexpr int kGroups = XkbNumKbdGroups;
+
   SpareKeys(Display* display, const KeyboardMap& keyboard);
   SpareKeys(const SpareKeys&) = delete;
   SpareKeys& operator=(const SpareKeys&) = delete;
   // Puts every bound key back as the keyboard map had it.
   ~SpareKeys();
 
-  // How many keysyms one batch can hold.
-  std::size_t Capacity() const { return 2 * keyboard_.SpareKeycodes().size(); }
-  // Replaces the current batch with these keysyms (at most Capacity()); the first gets a key of its own when
-  // `firstAlone`. The receiver must have processed every key typed with the previous batch. Throws PlatformError
-  // when the server refuses.
-  void Bind(const std::vector<KeySym>& keysyms, bool firstAlone);
-  // The key bound to the keysym in the current batch. With `shifted` (Shift wanted on top), only a key that
-  // types the keysym whatever Shift does.
-  std::optional<KeyboardKey> Find(KeySym keysym, bool shifted) const;
-  // Whether a batch was bound since the start.
+  // The key that types the keysym (with `shifted`: with Shift on top); nullopt when none is bound so.
+  std::optional<SpareKey> Find(KeySym keysym, bool shifted) const;
+  // How many more keysyms Bind() can take before a group is freed.
+  std::size_t FreeSlots() const;
+  // Binds the keysyms (at most FreeSlots(), none that Find() finds) in one request. Throws PlatformError when
+  // the server refuses.
+  void Bind(const std::vector<SpareKeysym>& keysyms);
+  // Counts a key typed in the group, for LeastRecentGroup().
+  void NoteTyped(int group) { lastTyped_[static_cast<std::size_t>(group)] = ++clock_; }
+  // The group whose keys were typed longest ago.
+  int LeastRecentGroup() const;
+  // Forgets the group's keysyms, so that Bind() may replace them: every key typed with them must be handled.
+  void FreeGroup(int group);
+  // The keys that still hold what this binds, on the server now: after another program changed the keyboard
+  // map, those that it left alone.
+  std::vector<KeyCode> KeysStillBound() const;
+  // Goes on with the keyboard map as another program changed it, read with KeysStillBound() counted as spare:
+  // the keys changed so far are put back as `keyboard` has them, and every binding is forgotten.
+  void Rebase(const KeyboardMap& keyboard);
+  // The keyboard map as the server should hold it now.
+  XkbDescPtr Expected() const { return work_ ? work_.get() : keyboard_->Description(); }
+  // Puts the keyboard map back and forgets every binding; whether the server took it.
+  bool Restore();
   bool AnyBound() const { return lowest_ <= highest_; }
 
  private:
   struct FreeDescription {
     void operator()(XkbDescPtr description) const { XkbFreeKeyboard(description, XkbAllComponentsMask, True); }
   };
-
-  void Send(XkbDescPtr description, int first, int last);
-
-  Display* display_;
-  const KeyboardMap& keyboard_;
-  std::unique_ptr<XkbDescRec, FreeDescription> work_;
-  struct Binding {
-    KeyboardKey key;
-    bool shared = false;  // Shift gives the other keysym of the key
+  // One spare key in one group.
+  struct Cell {
+    std::array<KeySym, 2> keysyms{NoSymbol, NoSymbol};
+    bool alone = false;
+    bool Empty() const { return keysyms[0] == NoSymbol && keysyms[1] == NoSymbol; }
   };
 
-  std::unordered_map<KeySym, Binding> bound_;
-  int lowest_ = 256;  // the span of keys changed so far
+  Cell& CellOf(std::size_t key, int group) { return cells_[key * kGroups + static_cast<std::size_t>(group)]; }
+  const Cell& CellOfKey(const SpareKey& key) const;
+  void Send(XkbDescPtr description, int first, int last);
+  void Record();
+  void Forget();
+
+  Display* display_;
+  const KeyboardMap* keyboard_;
+  std::unique_ptr<XkbDescRec, FreeDescription> work_;
+  std::vector<Cell> cells_;  // spare key by spare key, each with its groups
+  std::unordered_map<KeySym, SpareKey> bound_;
+  std::array<std::uint64_t, kGroups> lastTyped_{};
+  std::uint64_t clock_ = 0;
+  Window recordOwner_ = None;  // lives as long as this run: a record whose owner is gone is a leftover
+  int lowest_ = 256;           // the span of keys changed so far
   int highest_ = -1;
 };
 

@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/MainPos.h"
+#include "core/ExitSettings.h"
 #include "platform/Twips.h"
 #include "ui/MDIMAINW/FrameDesign.h"
 
 namespace relaypad::ui {
 namespace {
-
-constexpr char kWindowSection[] = "Window";
-constexpr char kMainPosKey[] = "MainPos";
 
 bool Intersects(const platform::Rect& a, const platform::Rect& b) {
   return std::max(a.left, b.left) < std::min(a.right, b.right) &&
@@ -44,9 +41,8 @@ void MdiMainWnd::Load() {
     state_.LastClipText.clear();
   }
 
-  const std::string stored = state_.settings.GetString(kWindowSection, kMainPosKey, "");
   placed_ = Placement{FrameDesignGeometry(), form_->OuterRect()};
-  const std::optional<core::TwipsGeometry> position = core::ParseMainPos(stored);
+  const std::optional<core::TwipsGeometry> position = core::ReadMainPos(state_.settings);
   if (!position) return;
   const int dpi = platform_.forms.Dpi();
   const int left = platform::TwipsToPixels(position->left, dpi);
@@ -68,14 +64,24 @@ void MdiMainWnd::Resize() {
 }
 
 void MdiMainWnd::Unload() {
-  if (form_->State() == platform::WindowState::Normal &&
-      !state_.settings.WriteString(kWindowSection, kMainPosKey, core::FormatMainPos(StoredPosition()))) {
-    settingsNotSaved_ = true;
-  }
-  if (settingsNotSaved_) {
-    std::fprintf(stderr, "relaypad: the settings could not be saved to %s\n",
-                 state_.settings.Path().string().c_str());
-  }
+  const std::optional<core::TwipsGeometry> position = PositionToStore();
+  if (position && !core::WriteMainPos(state_.settings, *position)) settingsNotSaved_ = true;
+  if (settingsNotSaved_) ReportSettingsNotSaved();
+}
+
+void MdiMainWnd::SaveSettings() {
+  if (!core::WriteExitSettings(state_.settings, {state_.options, PositionToStore()})) ReportSettingsNotSaved();
+}
+
+std::optional<core::TwipsGeometry> MdiMainWnd::PositionToStore() const {
+  // A minimized or maximized frame leaves the position of an earlier run in the normal state.
+  if (form_->State() != platform::WindowState::Normal) return std::nullopt;
+  return StoredPosition();
+}
+
+void MdiMainWnd::ReportSettingsNotSaved() const {
+  std::fprintf(stderr, "relaypad: the settings could not be saved to %s\n",
+               state_.settings.Path().string().c_str());
 }
 
 core::TwipsGeometry MdiMainWnd::StoredPosition() const {

@@ -22,6 +22,10 @@ class MdiMainWnd {
   void SetToolbarVisible(bool visible);
   // A settings write failed; reported once, when the frame closes.
   void NoteSettingsNotSaved() { settingsNotSaved_ = true; }
+  // Writes what the shutdown writes, while the run goes on.
+  void SaveSettings();
+  // The position the frame's unload would store; nullopt while the frame is minimized or maximized.
+  std::optional<core::TwipsGeometry> PositionToStore() const;
 
   platform::Form& Form() { return *form_; }
   const platform::Form& Form() const { return *form_; }
@@ -33,6 +37,7 @@ class MdiMainWnd {
   void Unload();
   void ToolbarClick(int index);
   core::TwipsGeometry StoredPosition() const;
+  void ReportSettingsNotSaved() const;
 
   platform::Platform& platform_;
   core::AppState& state_;

@@ -1,0 +1,65 @@
+#include "platform/x11/X11KeyboardFocus.h"
+
+#include "platform/x11/X11ClientWindows.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Errors.h"
+
+namespace relaypad::platform::x11 {
+namespace {
+
+// The window that keyboard events go to now, the pointer's where the focus follows it; None when none does.
+Window KeyboardWindow(X11Connection& connection) {
+  Display* display = connection.display();
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  if (focus != PointerRoot) return focus == connection.root() ? None : focus;
+  Window root = None;
+  Window child = None;
+  int x = 0;
+  int y = 0;
+  unsigned int buttons = 0;
+  XQueryPointer(display, connection.root(), &root, &child, &x, &y, &x, &y, &buttons);
+  return child;
+}
+
+// Another client holding the keyboard grabbed gets every key, whatever the focus. Asking for the grab and letting
+// it go at once is the one way the protocol tells.
+bool KeyboardGrabbedByOther(X11Connection& connection) {
+  Display* display = connection.display();
+  const int status = XGrabKeyboard(display, connection.root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  if (status == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
+  return status == AlreadyGrabbed || status == GrabFrozen;
+}
+
+}  // namespace
+
+bool KeysReachReceiver(X11Connection& connection, Window receiver) {
+  const Window target = KeyboardWindow(connection);
+  if (target == None) return false;
+  const Window topLevel = TopLevelAncestor(connection, target);
+  return topLevel != None && topLevel == TopLevelAncestor(connection, receiver) &&
+         !KeyboardGrabbedByOther(connection);
+}
+
+FocusFallbackGuard::FocusFallbackGuard(Display* display) : display_(display) {
+  XGetInputFocus(display_, &focus_, &revertTo_);
+  if (focus_ == None || focus_ == PointerRoot || revertTo_ == RevertToNone) {
+    focus_ = None;
+    return;
+  }
+  // The same focus window: no focus change that a program would see, only where the focus falls.
+  XSetInputFocus(display_, focus_, RevertToNone, CurrentTime);
+}
+
+FocusFallbackGuard::~FocusFallbackGuard() {
+  if (focus_ == None) return;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  // Only where nobody moved the focus meanwhile: a later focus carries its own fall-back.
+  if (focus == focus_ && revert == RevertToNone) XSetInputFocus(display_, focus_, revertTo_, CurrentTime);
+  ErrorTrap(display_).Failed();  // the window may have closed since: then there is nothing to set back
+}
+
+}  // namespace relaypad::platform::x11
