@@ -83,9 +83,13 @@ class ClipboardFaultTest(fault_harness.FaultTestCase):
         self.assertStillWorks(app)
 
     def test_a_password_hint_listed_but_refused_or_late_keeps_the_text_out_of_the_history(self):
-        self.write_settings("[Option]\nClipHistoryNo=32\nAutoActive=No\nAutoDeactive=No\n")
+        # The reader is typed in as the target: the automatic choice (TransWnd) takes whichever window RelayPad
+        # happened to see active before it, and none at all when its frame was active at its first look.
+        self.write_settings("[Option]\nClipHistoryNo=32\nAutoActive=No\nAutoDeactive=No\nTransWnd=No\n")
         reader = self.start_xterm("reader")
         app = self.start_relaypad()
+        self.desktop.activate_and_wait(app.frame())
+        app.set_target("reader")
         clip_history = self.field_regions(app)[2]
         self.copy_and_wait_until_recorded(app, clip_history, b"copied before")
         recorded = ["copied before"]
