@@ -6,8 +6,8 @@ import harness
 
 INCR_CHUNK = 64 * 1024
 TEXT_TARGETS = ("UTF8_STRING", "text/plain;charset=utf-8", "COMPOUND_TEXT", "STRING", "TEXT")
-# Longer than RelayPad waits for any one answer of an owner.
-LONGER_THAN_AN_ANSWER_WAIT = 3.0
+# Well beyond RelayPad's wait for any one answer of an owner.
+LONGER_THAN_AN_ANSWER_WAIT = 4.0
 
 
 def lines_of_text(size):
@@ -83,9 +83,13 @@ class ClipboardFaultTest(fault_harness.FaultTestCase):
         self.assertStillWorks(app)
 
     def test_a_password_hint_listed_but_refused_or_late_keeps_the_text_out_of_the_history(self):
-        self.write_settings("[Option]\nClipHistoryNo=32\nAutoActive=No\nAutoDeactive=No\n")
+        # The reader is typed in as the target: the automatic choice (TransWnd) takes whichever window RelayPad
+        # happened to see active before it, and none at all when its frame was active at its first look.
+        self.write_settings("[Option]\nClipHistoryNo=32\nAutoActive=No\nAutoDeactive=No\nTransWnd=No\n")
         reader = self.start_xterm("reader")
         app = self.start_relaypad()
+        self.desktop.activate_and_wait(app.frame())
+        app.set_target("reader")
         clip_history = self.field_regions(app)[2]
         self.copy_and_wait_until_recorded(app, clip_history, b"copied before")
         recorded = ["copied before"]
@@ -93,7 +97,8 @@ class ClipboardFaultTest(fault_harness.FaultTestCase):
             for mode in ("hint-refused", "hint-late"):
                 with self.subTest(target=target, mode=mode):
                     shown = app.field_image(clip_history)
-                    owner = self.own_clipboard(b"secret password", mode, target)
+                    # A password of its own each time: a repeated text would only move to the top.
+                    owner = self.own_clipboard(f"secret password {len(recorded)}".encode(), mode, target)
                     owner.wait_for("hint")
                     self.assertTrue(harness.holds_for(lambda: app.field_image(clip_history) == shown,
                                                       LONGER_THAN_AN_ANSWER_WAIT),

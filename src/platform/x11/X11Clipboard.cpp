@@ -324,7 +324,8 @@ void X11Clipboard::EndSecretsOf(Window owner) {
     const Atom selection = entry->first;
     entry = secretOwners_.erase(entry);
     if (XGetSelectionOwner(loop_.display(), selection) != loop_.window()) continue;
-    server_.Disown(selection, loop_.ServerTime());
+    // Not ServerTime(): its wait would hand events to this very handler.
+    server_.Disown(selection, CurrentTime);
     if (selection == atoms_.clipboard) Publish({}, true);
   }
 }
@@ -464,7 +465,7 @@ X11Clipboard::Fetched X11Clipboard::FetchEveryTarget(Atom selection, Window owne
   const std::vector<Atom> order = SaveOrder(LongsOf(targets.data), atoms_);
   for (std::size_t i = 0; i < order.size(); ++i) {
     const Atom target = order[i];
-    if (Find(fetched.content, target) != nullptr) continue;
+    if (Find(known, target) != nullptr) continue;
     if (ConversionOfFetchedText(target, fetched.content, atoms_)) {
       conversions.push_back(target);
       continue;

@@ -19,7 +19,9 @@
 // once given up the receiver's own requests keep getting the paste text until it has fetched it (or the clipboard
 // changed hands, or a late bound passed); every other program gets the restored clipboard at once.
 //
-// A restored secret is served only as long as the program that offered it runs.
+// A paste's save of both selections is bounded in time and bytes (kSaveTimeBound, kSaveByteBound) and fetches a
+// text once for all its names; what does not fit is left out and noted on stderr. A restored secret is served only
+// as long as the program that offered it runs.
 #pragma once
 
 #include "platform/Platform.h"

@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace relaypad::platform::x11 {
 
@@ -60,25 +61,29 @@ std::string DecodeText(Display* display, const X11SelectionAtoms& atoms, const S
   return SanitizeUtf8(*data.bytes);
 }
 
-}  // namespace relaypad::platform::x11
-
-namespace relaypad::platform::x11 {
-
 std::vector<Atom> SaveOrder(const std::vector<unsigned long>& offered, const X11SelectionAtoms& atoms) {
+  // An owner may list a great many targets, and some more than once: sorting finds each one's first listing
+  // with two allocations in all, where a set would take one per target.
+  std::vector<std::pair<Atom, std::size_t>> listed;
+  listed.reserve(offered.size());
+  for (std::size_t i = 0; i < offered.size(); ++i) listed.emplace_back(static_cast<Atom>(offered[i]), i);
+  std::sort(listed.begin(), listed.end());
+  const auto sameTarget = [](const auto& a, const auto& b) { return a.first == b.first; };
+  listed.erase(std::unique(listed.begin(), listed.end(), sameTarget), listed.end());
+  const auto isListed = [&](Atom target) {
+    const auto at = std::lower_bound(listed.begin(), listed.end(), std::pair{target, std::size_t{0}});
+    return at != listed.end() && at->first == target;
+  };
   std::vector<Atom> order;
-  const auto add = [&](Atom target) {
-    if (target != None && !atoms.IsMetaTarget(target) &&
-        std::find(order.begin(), order.end(), target) == order.end())
-      order.push_back(target);
-  };
-  const auto offers = [&](Atom target) {
-    return std::find(offered.begin(), offered.end(), target) != offered.end();
-  };
-  if (offers(atoms.passwordManagerHint)) add(atoms.passwordManagerHint);
   for (const Atom target : atoms.TextTargetsByPreference()) {
-    if (offers(target)) add(target);
+    if (isListed(target)) order.push_back(target);
   }
-  for (const unsigned long target : offered) add(static_cast<Atom>(target));
+  if (isListed(atoms.passwordManagerHint)) order.push_back(atoms.passwordManagerHint);
+  std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  for (const auto& [target, index] : listed) {
+    const bool first = atoms.IsTextTarget(target) || target == atoms.passwordManagerHint;
+    if (target != None && !first && !atoms.IsMetaTarget(target)) order.push_back(target);
+  }
   return order;
 }
 

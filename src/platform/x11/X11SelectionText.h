@@ -19,7 +19,7 @@ SelectionContent TextContent(std::string_view utf8, const X11SelectionAtoms& ato
 std::string DecodeText(Display* display, const X11SelectionAtoms& atoms, const SelectionData& data);
 
 // The targets of a TARGETS answer in the order a save fetches them, each once and without the meta targets: the
-// password manager's hint, the text targets by preference, then the rest in the owner's order.
+// text targets by preference, the password manager's hint, then the rest in the owner's order.
 std::vector<Atom> SaveOrder(const std::vector<unsigned long>& offered, const X11SelectionAtoms& atoms);
 // The data of `target` when it is by definition a conversion of a UTF-8 text already fetched, so it needs no
 // fetch of its own: UTF-8 under its other names, TEXT (the owner picks its encoding), and STRING when the text is

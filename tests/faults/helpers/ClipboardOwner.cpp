@@ -96,8 +96,11 @@ int main(int argc, char** argv) {
   if (hinted) offered.push_back(hint);
   for (int copies = mode == "many-formats" ? 2 : 1; copies > 0; --copies)
     offered.insert(offered.end(), others.begin(), others.end());
+  // Looked up on every request: a scan of a great many formats would make this owner a slow one as well.
+  std::vector<Atom> sortedOthers = others;
+  std::sort(sortedOthers.begin(), sortedOthers.end());
   const auto isOther = [&](Atom target) {
-    return std::find(others.begin(), others.end(), target) != others.end();
+    return std::binary_search(sortedOthers.begin(), sortedOthers.end(), target);
   };
 
   Transfer transfer;
