@@ -4,6 +4,7 @@
 
 #include "TestWindow.h"
 #include "platform/win32/Handles.h"
+#include "platform/win32/IntegrityLevel.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Clipboard.h"
 #include "platform/win32/Win32WindowSystem.h"
@@ -93,17 +94,62 @@ TEST_F(Win32KeystrokeSenderTest, AMalformedDescriptionIsRefused) {
   EXPECT_EQ(receiver_.Text(), L"");
 }
 
-TEST_F(Win32KeystrokeSenderTest, AHeldShiftDoesNotChangeWhatIsTyped) {
+void SendShift(bool up) {
   INPUT shift{};
   shift.type = INPUT_KEYBOARD;
   shift.ki.wVk = VK_LSHIFT;
+  shift.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
   SendInput(1, &shift, sizeof shift);
-  ASSERT_TRUE(Eventually([] { return (GetAsyncKeyState(VK_LSHIFT) & 0x8000) != 0; }));
+}
+
+bool ShiftDown() { return (GetAsyncKeyState(VK_LSHIFT) & 0x8000) != 0; }
+
+// The user's Shift comes from another program's SendInput here: to RelayPad it is a key it did not send.
+TEST_F(Win32KeystrokeSenderTest, AHeldShiftDoesNotChangeWhatIsTypedAndIsPressedAgainWhileStillHeld) {
+  SendShift(false);
+  ASSERT_TRUE(Eventually(ShiftDown));
   ASSERT_EQ(keys_.SendKeys(Receiver(), "abc~def"), SendResult::Delivered);
-  EXPECT_NE(GetAsyncKeyState(VK_LSHIFT) & 0x8000, 0) << "pressed again afterwards";
-  shift.ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(1, &shift, sizeof shift);
+  EXPECT_TRUE(Eventually(ShiftDown)) << "pressed again afterwards";
+  SendShift(true);
   EXPECT_EQ(receiver_.Text(), L"abc\r\ndef");
+}
+
+TEST_F(Win32KeystrokeSenderTest, AShiftLetGoDuringTheTypingIsNotPressedAgain) {
+  SendShift(false);
+  ASSERT_TRUE(Eventually(ShiftDown));
+  receiver_.OnNextChange([] { SendShift(true); });
+  const std::string text(200, 'r');
+  ASSERT_EQ(keys_.SendKeys(Receiver(), text), SendResult::Delivered);
+  EXPECT_EQ(receiver_.Text(), std::wstring(200, L'r'));
+  // What the user types next comes out as typed: Shift is not left down.
+  EXPECT_FALSE(Eventually(ShiftDown)) << "pressed again although let go";
+  EXPECT_EQ(keys_.SendKeys(Receiver(), "1"), SendResult::Delivered);
+  EXPECT_EQ(receiver_.Text(), std::wstring(200, L'r') + L"1");
+}
+
+// Input that does not reach the input stream (another program blocks it, or Windows drops it) fails the
+// delivery instead of being reported as typed.
+TEST_F(Win32KeystrokeSenderTest, KeysTheInputStreamDoesNotTakeFailTheDelivery) {
+  const struct {
+    const char* description;
+    InputSink sink;
+  } cases[] = {
+      {"none taken", [](UINT, INPUT*) -> UINT { return 0; }},
+      {"some taken", [](UINT count, INPUT* inputs) { return SendToInputStream(count / 2, inputs); }},
+  };
+  for (const auto& test : cases) {
+    Win32KeystrokeSender keys(windows_, test.sink);
+    EXPECT_THROW(keys.SendKeys(Receiver(), "dropped keys"), PlatformError) << test.description;
+  }
+}
+
+TEST(IntegrityLevelTest, ThisProgramsLevelIsReadAndItsOwnWindowsDoNotOutrankIt) {
+  const std::optional<DWORD> level = IntegrityLevel(GetCurrentProcess());
+  ASSERT_TRUE(level.has_value());
+  EXPECT_GE(*level, static_cast<DWORD>(SECURITY_MANDATORY_LOW_RID));
+  TestWindow window(L"own");
+  EXPECT_FALSE(OutranksThisProgram(window.Window()));
+  EXPECT_FALSE(IntegrityLevel(nullptr).has_value());
 }
 
 }  // namespace

@@ -1,0 +1,108 @@
+#include "platform/win32/HeldModifiers.h"
+
+#include <algorithm>
+#include <future>
+#include <iterator>
+
+namespace relaypad::platform::win32 {
+namespace {
+
+constexpr WORD kModifiers[] = {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL,
+                               VK_LMENU,  VK_RMENU,  VK_LWIN,     VK_RWIN};
+
+bool IsDown(WORD key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+
+// A hook may name either side's key by the shared code: that release counts for both sides.
+bool Names(DWORD reported, WORD key) {
+  if (reported == key) return true;
+  switch (reported) {
+    case VK_SHIFT:
+      return key == VK_LSHIFT || key == VK_RSHIFT;
+    case VK_CONTROL:
+      return key == VK_LCONTROL || key == VK_RCONTROL;
+    case VK_MENU:
+      return key == VK_LMENU || key == VK_RMENU;
+    default:
+      return false;
+  }
+}
+
+// The watch of the hook's thread; a hook procedure gets no pointer of its own.
+thread_local HeldModifiers* watching = nullptr;
+
+}  // namespace
+
+HeldModifiers::HeldModifiers(const InputSink& send) : send_(send) {
+  if (std::none_of(std::begin(kModifiers), std::end(kModifiers), IsDown)) return;
+  // Watched from before the keys are read, so that no release of the user's goes unseen.
+  const bool watched = Watch();
+  std::vector<INPUT> releases;
+  for (WORD key : kModifiers) {
+    if (IsDown(key)) {
+      released_.push_back(key);
+      releases.push_back(KeyEvent(key, true));
+    }
+  }
+  // Unwatched, whether the user lets go could not be told: the keys are released for good, since pressing one
+  // again could leave it stuck.
+  if (!watched) released_.clear();
+  try {
+    SendAll(send_, releases);
+  } catch (...) {
+    StopWatch();
+    throw;
+  }
+}
+
+HeldModifiers::~HeldModifiers() {
+  if (!watch_.joinable()) return;
+  std::vector<INPUT> presses;
+  for (std::size_t i = 0; i < kCount; ++i) {
+    const WORD key = kModifiers[i];
+    if (std::find(released_.begin(), released_.end(), key) != released_.end() && !letGo_[i] && !IsDown(key)) {
+      presses.push_back(KeyEvent(key, false));
+    }
+  }
+  if (!presses.empty()) send_(static_cast<UINT>(presses.size()), presses.data());
+  StopWatch();
+}
+
+void HeldModifiers::StopWatch() {
+  if (!watch_.joinable()) return;
+  PostThreadMessageW(watchThread_, WM_QUIT, 0, 0);
+  watch_.join();
+}
+
+// A thread of its own handles the hook's calls: Windows waits for them before it passes on any key, so they
+// must not wait for the typing.
+bool HeldModifiers::Watch() {
+  std::promise<bool> started;
+  std::future<bool> hooked = started.get_future();
+  watch_ = std::thread([this, &started] {
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the queue that WM_QUIT is posted to
+    watching = this;
+    HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, OnKey, GetModuleHandleW(nullptr), 0);
+    watchThread_ = GetCurrentThreadId();
+    started.set_value(hook != nullptr);
+    if (hook == nullptr) return;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    }
+    UnhookWindowsHookEx(hook);
+  });
+  if (hooked.get()) return true;
+  watch_.join();
+  return false;
+}
+
+LRESULT CALLBACK HeldModifiers::OnKey(int code, WPARAM message, LPARAM event) {
+  const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(event);
+  if (code == HC_ACTION && watching != nullptr && (key->flags & LLKHF_UP) != 0 && key->dwExtraInfo != kOwnInput) {
+    for (std::size_t i = 0; i < kCount; ++i) {
+      if (Names(key->vkCode, kModifiers[i])) watching->letGo_[i] = true;
+    }
+  }
+  return CallNextHookEx(nullptr, code, message, event);
+}
+
+}  // namespace relaypad::platform::win32
