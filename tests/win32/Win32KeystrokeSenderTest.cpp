@@ -109,7 +109,7 @@ TEST_F(Win32KeystrokeSenderTest, AHeldShiftDoesNotChangeWhatIsTypedAndIsPressedA
   SendShift(false);
   ASSERT_TRUE(Eventually(ShiftDown));
   ASSERT_EQ(keys_.SendKeys(Receiver(), "abc~def"), SendResult::Delivered);
-  EXPECT_TRUE(Eventually(ShiftDown)) << "pressed again afterwards";
+  EXPECT_TRUE(ShiftDown()) << "pressed again by the time the delivery ends";
   SendShift(true);
   EXPECT_EQ(receiver_.Text(), L"abc\r\ndef");
 }
@@ -122,7 +122,7 @@ TEST_F(Win32KeystrokeSenderTest, AShiftLetGoDuringTheTypingIsNotPressedAgain) {
   ASSERT_EQ(keys_.SendKeys(Receiver(), text), SendResult::Delivered);
   EXPECT_EQ(receiver_.Text(), std::wstring(200, L'r'));
   // What the user types next comes out as typed: Shift is not left down.
-  EXPECT_FALSE(Eventually(ShiftDown)) << "pressed again although let go";
+  EXPECT_FALSE(ShiftDown()) << "pressed again although let go";
   EXPECT_EQ(keys_.SendKeys(Receiver(), "1"), SendResult::Delivered);
   EXPECT_EQ(receiver_.Text(), std::wstring(200, L'r') + L"1");
 }

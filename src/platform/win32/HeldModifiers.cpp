@@ -4,8 +4,12 @@
 #include <future>
 #include <iterator>
 
+#include "platform/win32/SentMessages.h"
+
 namespace relaypad::platform::win32 {
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr WORD kModifiers[] = {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL,
                                VK_LMENU,  VK_RMENU,  VK_LWIN,     VK_RWIN};
@@ -57,13 +61,18 @@ HeldModifiers::HeldModifiers(const InputSink& send) : send_(send) {
 HeldModifiers::~HeldModifiers() {
   if (!watch_.joinable()) return;
   std::vector<INPUT> presses;
+  std::vector<WORD> pressed;
   for (std::size_t i = 0; i < kCount; ++i) {
     const WORD key = kModifiers[i];
     if (std::find(released_.begin(), released_.end(), key) != released_.end() && !letGo_[i] && !IsDown(key)) {
       presses.push_back(KeyEvent(key, false));
+      pressed.push_back(key);
     }
   }
-  if (!presses.empty()) send_(static_cast<UINT>(presses.size()), presses.data());
+  if (!presses.empty() && send_(static_cast<UINT>(presses.size()), presses.data()) == presses.size()) {
+    // Down again when the delivery ends, so that whatever comes next finds the keys as the user holds them.
+    WaitHandlingSentMessages([&] { return std::all_of(pressed.begin(), pressed.end(), IsDown); }, 500ms, 2ms);
+  }
   StopWatch();
 }
 
