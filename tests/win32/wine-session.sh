@@ -54,6 +54,7 @@ prepare_wine_prefix() {
     echo "The Wine server of $WINEPREFIX did not start" >&2
     return 1
   fi
+  wine_server_started=1
   if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
     echo "Creating the Wine prefix $WINEPREFIX"
     wineboot -i >"$scratch/wineboot.log" 2>&1 </dev/null
@@ -67,8 +68,9 @@ prepare_wine_prefix() {
 
 stop_wine_session() {
   local i pid
-  # Fails when the server has ended already; the display still has to go.
-  if [[ -n "${WINEPREFIX:-}" ]]; then
+  # Only the session's own server, never that of the session that holds the prefix. Fails when the server has
+  # ended already; the display still has to go.
+  if [[ -n "${wine_server_started:-}" ]]; then
     wineserver -k 2>/dev/null || true
   fi
   for ((i = ${#session_pids[@]} - 1; i >= 0; i--)); do
