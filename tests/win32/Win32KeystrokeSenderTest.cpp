@@ -94,37 +94,38 @@ TEST_F(Win32KeystrokeSenderTest, AMalformedDescriptionIsRefused) {
   EXPECT_EQ(receiver_.Text(), L"");
 }
 
-void SendShift(bool up) {
-  INPUT shift{};
-  shift.type = INPUT_KEYBOARD;
-  shift.ki.wVk = VK_LSHIFT;
-  shift.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &shift, sizeof shift);
+// The user's held modifier comes from another program's SendInput here: to RelayPad it is a key it did not
+// send. It is the Windows key: Wine sets Shift, Ctrl and Alt to the X keyboard's state whenever one of its
+// windows gets the X focus, which may come after the activation, and so would let go of a Shift held only
+// through SendInput at a moment of its own.
+void SendWindowsKey(bool up) {
+  INPUT key{};
+  key.type = INPUT_KEYBOARD;
+  key.ki.wVk = VK_LWIN;
+  key.ki.dwFlags = KEYEVENTF_EXTENDEDKEY | (up ? KEYEVENTF_KEYUP : 0);
+  SendInput(1, &key, sizeof key);
 }
 
-bool ShiftDown() { return (GetAsyncKeyState(VK_LSHIFT) & 0x8000) != 0; }
+bool WindowsKeyDown() { return (GetAsyncKeyState(VK_LWIN) & 0x8000) != 0; }
 
-// The user's Shift comes from another program's SendInput here: to RelayPad it is a key it did not send.
-TEST_F(Win32KeystrokeSenderTest, AHeldShiftDoesNotChangeWhatIsTypedAndIsPressedAgainWhileStillHeld) {
-  SendShift(false);
-  ASSERT_TRUE(Eventually(ShiftDown));
+TEST_F(Win32KeystrokeSenderTest, AHeldModifierDoesNotChangeWhatIsTypedAndIsPressedAgainWhileStillHeld) {
+  SendWindowsKey(false);
+  ASSERT_TRUE(Eventually(WindowsKeyDown));
   ASSERT_EQ(keys_.SendKeys(Receiver(), "abc~def"), SendResult::Delivered);
-  EXPECT_TRUE(ShiftDown()) << "pressed again by the time the delivery ends";
-  SendShift(true);
+  EXPECT_TRUE(WindowsKeyDown()) << "pressed again by the time the delivery ends";
+  SendWindowsKey(true);
   EXPECT_EQ(receiver_.Text(), L"abc\r\ndef");
 }
 
-TEST_F(Win32KeystrokeSenderTest, AShiftLetGoDuringTheTypingIsNotPressedAgain) {
-  SendShift(false);
-  ASSERT_TRUE(Eventually(ShiftDown));
-  receiver_.OnNextChange([] { SendShift(true); });
+TEST_F(Win32KeystrokeSenderTest, AModifierLetGoDuringTheTypingIsNotPressedAgain) {
+  SendWindowsKey(false);
+  ASSERT_TRUE(Eventually(WindowsKeyDown));
+  receiver_.OnNextChange([] { SendWindowsKey(true); });
   const std::string text(200, 'r');
   ASSERT_EQ(keys_.SendKeys(Receiver(), text), SendResult::Delivered);
   EXPECT_EQ(receiver_.Text(), std::wstring(200, L'r'));
-  // What the user types next comes out as typed: Shift is not left down.
-  EXPECT_FALSE(ShiftDown()) << "pressed again although let go";
-  EXPECT_EQ(keys_.SendKeys(Receiver(), "1"), SendResult::Delivered);
-  EXPECT_EQ(receiver_.Text(), std::wstring(200, L'r') + L"1");
+  // Left down, it would turn what the user types next into shortcuts (with Shift: "1" into "!").
+  EXPECT_FALSE(WindowsKeyDown()) << "pressed again although let go";
 }
 
 // Input that does not reach the input stream (another program blocks it, or Windows drops it) fails the
