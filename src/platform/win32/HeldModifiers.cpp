@@ -14,6 +14,11 @@ using namespace std::chrono_literals;
 constexpr WORD kModifiers[] = {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL,
                                VK_LMENU,  VK_RMENU,  VK_LWIN,     VK_RWIN};
 
+// Unassigned in every keyboard layout; its release, sent last, tells when the watch has seen every key before.
+constexpr WORD kCaughtUpKey = 0x9F;
+// How long the watch is given to catch up (Windows gives a hook 2 s for a key at most, Wine too).
+constexpr auto kCatchUpBound = 3000ms;
+
 bool IsDown(WORD key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
 
 // A hook may name either side's key by the shared code: that release counts for both sides.
@@ -60,6 +65,13 @@ HeldModifiers::HeldModifiers(const InputSink& send) : send_(send) {
 
 HeldModifiers::~HeldModifiers() {
   if (!watch_.joinable()) return;
+  // A release of the user's that the watch has not handled yet would go unseen: the keys are pressed again only
+  // once it has caught up.
+  std::vector<INPUT> last{KeyEvent(kCaughtUpKey, true)};
+  if (send_(1, last.data()) != 1 ||
+      !WaitHandlingSentMessages([this] { return caughtUp_.load(); }, kCatchUpBound, 2ms)) {
+    released_.clear();
+  }
   std::vector<INPUT> presses;
   std::vector<WORD> pressed;
   for (std::size_t i = 0; i < kCount; ++i) {
@@ -106,9 +118,13 @@ bool HeldModifiers::Watch() {
 
 LRESULT CALLBACK HeldModifiers::OnKey(int code, WPARAM message, LPARAM event) {
   const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(event);
-  if (code == HC_ACTION && watching != nullptr && (key->flags & LLKHF_UP) != 0 && key->dwExtraInfo != kOwnInput) {
-    for (std::size_t i = 0; i < kCount; ++i) {
-      if (Names(key->vkCode, kModifiers[i])) watching->letGo_[i] = true;
+  if (code == HC_ACTION && watching != nullptr && (key->flags & LLKHF_UP) != 0) {
+    if (key->dwExtraInfo == kOwnInput) {
+      if (key->vkCode == kCaughtUpKey) watching->caughtUp_ = true;
+    } else {
+      for (std::size_t i = 0; i < kCount; ++i) {
+        if (Names(key->vkCode, kModifiers[i])) watching->letGo_[i] = true;
+      }
     }
   }
   return CallNextHookEx(nullptr, code, message, event);

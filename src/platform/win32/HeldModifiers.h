@@ -37,6 +37,7 @@ class HeldModifiers {
   std::vector<WORD> released_;
   // Per modifier key: released by someone other than RelayPad since the watch began.
   std::array<std::atomic<bool>, kCount> letGo_{};
+  std::atomic<bool> caughtUp_ = false;
   DWORD watchThread_ = 0;
   std::thread watch_;
 };
