@@ -88,5 +88,15 @@ TEST(KeyInputsTest, UnicodeEventsCarryNoKey) {
   }
 }
 
+// A watch of the keyboard takes an unmarked release of a modifier for the user letting go of it.
+TEST(KeyInputsTest, EveryEventIsMarkedAsRelayPads) {
+  std::vector<INPUT> inputs;
+  for (const KeyStroke& stroke : ParseKeyDescription("a転𠀋~+{INSERT}^c%(ab)").value()) {
+    AppendStrokeInputs(inputs, stroke, GetKeyboardLayout(0));
+  }
+  inputs.push_back(KeyEvent(VK_LSHIFT, true));
+  for (const INPUT& input : inputs) EXPECT_EQ(input.ki.dwExtraInfo, kOwnInput) << Describe(input);
+}
+
 }  // namespace
 }  // namespace relaypad::platform::win32

@@ -32,10 +32,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       }
       return 0;
     case WM_COMMAND:
+      if (HIWORD(wParam) != EN_CHANGE) return 0;
       // Posted, so it comes before any further key.
-      if (HIWORD(wParam) == EN_CHANGE && GetPropW(window, kClosesOnChange) != nullptr) {
-        PostMessageW(window, WM_CLOSE, 0, 0);
-      }
+      if (GetPropW(window, kClosesOnChange) != nullptr) PostMessageW(window, WM_CLOSE, 0, 0);
+      if (auto* self = static_cast<TestWindow*>(GetPropW(window, kObject))) self->Changed();
       return 0;
     case WM_RENDERFORMAT:
       if (wParam == CF_UNICODETEXT) SetClipboardData(CF_UNICODETEXT, GlobalText(std::wstring_view(L"rendered")));
@@ -144,6 +144,20 @@ void TestWindow::HangAfter(UINT request) {
 }
 
 void TestWindow::Release() { SetEvent(released_); }
+
+void TestWindow::OnNextChange(std::function<void()> action) {
+  const std::lock_guard lock(changeLock_);
+  onNextChange_ = std::move(action);
+}
+
+void TestWindow::Changed() {
+  std::function<void()> action;
+  {
+    const std::lock_guard lock(changeLock_);
+    action.swap(onNextChange_);
+  }
+  if (action) action();
+}
 
 bool Eventually(const std::function<bool()>& condition) {
   return WaitHandlingSentMessages(condition, std::chrono::seconds(5), std::chrono::milliseconds(5));

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -34,10 +35,13 @@ class TestWindow {
   void CopyDelayedAndHang();
   void Release();
   bool Hanging() const { return hanging_; }
+  // Runs `action` on the window's thread when its edit box next changes, once.
+  void OnNextChange(std::function<void()> action);
 
  private:
   void Run(const std::wstring& title, Closes closes);
   void HangAfter(UINT request);
+  void Changed();
   friend LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
 
   HWND window_ = nullptr;
@@ -45,6 +49,8 @@ class TestWindow {
   HANDLE created_;
   HANDLE released_;
   std::atomic<bool> hanging_ = false;
+  std::mutex changeLock_;
+  std::function<void()> onNextChange_;
   std::thread thread_;
 };
 

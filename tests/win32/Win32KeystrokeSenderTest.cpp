@@ -4,6 +4,7 @@
 
 #include "TestWindow.h"
 #include "platform/win32/Handles.h"
+#include "platform/win32/IntegrityLevel.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Clipboard.h"
 #include "platform/win32/Win32WindowSystem.h"
@@ -93,17 +94,63 @@ TEST_F(Win32KeystrokeSenderTest, AMalformedDescriptionIsRefused) {
   EXPECT_EQ(receiver_.Text(), L"");
 }
 
-TEST_F(Win32KeystrokeSenderTest, AHeldShiftDoesNotChangeWhatIsTyped) {
-  INPUT shift{};
-  shift.type = INPUT_KEYBOARD;
-  shift.ki.wVk = VK_LSHIFT;
-  SendInput(1, &shift, sizeof shift);
-  ASSERT_TRUE(Eventually([] { return (GetAsyncKeyState(VK_LSHIFT) & 0x8000) != 0; }));
+// The user's held modifier comes from another program's SendInput here: to RelayPad it is a key it did not
+// send. It is the Windows key: Wine sets Shift, Ctrl and Alt to the X keyboard's state whenever one of its
+// windows gets the X focus, which may come after the activation, and so would let go of a Shift held only
+// through SendInput at a moment of its own.
+void SendWindowsKey(bool up) {
+  INPUT key{};
+  key.type = INPUT_KEYBOARD;
+  key.ki.wVk = VK_LWIN;
+  key.ki.dwFlags = KEYEVENTF_EXTENDEDKEY | (up ? KEYEVENTF_KEYUP : 0);
+  SendInput(1, &key, sizeof key);
+}
+
+bool WindowsKeyDown() { return (GetAsyncKeyState(VK_LWIN) & 0x8000) != 0; }
+
+TEST_F(Win32KeystrokeSenderTest, AHeldModifierDoesNotChangeWhatIsTypedAndIsPressedAgainWhileStillHeld) {
+  SendWindowsKey(false);
+  ASSERT_TRUE(Eventually(WindowsKeyDown));
   ASSERT_EQ(keys_.SendKeys(Receiver(), "abc~def"), SendResult::Delivered);
-  EXPECT_NE(GetAsyncKeyState(VK_LSHIFT) & 0x8000, 0) << "pressed again afterwards";
-  shift.ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(1, &shift, sizeof shift);
+  EXPECT_TRUE(WindowsKeyDown()) << "pressed again by the time the delivery ends";
+  SendWindowsKey(true);
   EXPECT_EQ(receiver_.Text(), L"abc\r\ndef");
+}
+
+TEST_F(Win32KeystrokeSenderTest, AModifierLetGoDuringTheTypingIsNotPressedAgain) {
+  SendWindowsKey(false);
+  ASSERT_TRUE(Eventually(WindowsKeyDown));
+  receiver_.OnNextChange([] { SendWindowsKey(true); });
+  const std::string text(200, 'r');
+  ASSERT_EQ(keys_.SendKeys(Receiver(), text), SendResult::Delivered);
+  EXPECT_EQ(receiver_.Text(), std::wstring(200, L'r'));
+  // Left down, it would turn what the user types next into shortcuts (with Shift: "1" into "!").
+  EXPECT_FALSE(WindowsKeyDown()) << "pressed again although let go";
+}
+
+// Input that does not reach the input stream (another program blocks it, or Windows drops it) fails the
+// delivery instead of being reported as typed.
+TEST_F(Win32KeystrokeSenderTest, KeysTheInputStreamDoesNotTakeFailTheDelivery) {
+  const struct {
+    const char* description;
+    InputSink sink;
+  } cases[] = {
+      {"none taken", [](UINT, INPUT*) -> UINT { return 0; }},
+      {"some taken", [](UINT count, INPUT* inputs) { return SendToInputStream(count / 2, inputs); }},
+  };
+  for (const auto& test : cases) {
+    Win32KeystrokeSender keys(windows_, test.sink);
+    EXPECT_THROW(keys.SendKeys(Receiver(), "dropped keys"), PlatformError) << test.description;
+  }
+}
+
+TEST(IntegrityLevelTest, ThisProgramsLevelIsReadAndItsOwnWindowsDoNotOutrankIt) {
+  const std::optional<DWORD> level = IntegrityLevel(GetCurrentProcess());
+  ASSERT_TRUE(level.has_value());
+  EXPECT_GE(*level, static_cast<DWORD>(SECURITY_MANDATORY_LOW_RID));
+  TestWindow window(L"own");
+  EXPECT_FALSE(OutranksThisProgram(window.Window()));
+  EXPECT_FALSE(IntegrityLevel(nullptr).has_value());
 }
 
 }  // namespace

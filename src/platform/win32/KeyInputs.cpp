@@ -3,11 +3,10 @@
 #include <iterator>
 #include <utility>
 
+#include "platform/Platform.h"
+
 namespace relaypad::platform::win32 {
 namespace {
-
-constexpr WORD kModifiers[] = {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL,
-                               VK_LMENU,  VK_RMENU,  VK_LWIN,     VK_RWIN};
 
 bool IsExtended(WORD key) {
   switch (key) {
@@ -22,20 +21,12 @@ bool IsExtended(WORD key) {
   }
 }
 
-INPUT KeyEvent(WORD key, bool up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = key;
-  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
-  input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (IsExtended(key) ? KEYEVENTF_EXTENDEDKEY : 0);
-  return input;
-}
-
 INPUT UnicodeEvent(wchar_t unit, bool up) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
   input.ki.wScan = unit;
   input.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+  input.ki.dwExtraInfo = kOwnInput;
   return input;
 }
 
@@ -78,6 +69,16 @@ void AppendHeld(std::vector<INPUT>& inputs, Modifiers held, const std::vector<IN
 
 }  // namespace
 
+INPUT KeyEvent(WORD key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (IsExtended(key) ? KEYEVENTF_EXTENDEDKEY : 0);
+  input.ki.dwExtraInfo = kOwnInput;
+  return input;
+}
+
 void AppendStrokeInputs(std::vector<INPUT>& inputs, const KeyStroke& stroke, HKL layout) {
   const Modifiers held{stroke.shift, stroke.control, stroke.alt};
   switch (stroke.key) {
@@ -105,18 +106,13 @@ void AppendStrokeInputs(std::vector<INPUT>& inputs, const KeyStroke& stroke, HKL
   AppendHeld(inputs, held, UnicodeEvents(stroke.character));
 }
 
-std::vector<INPUT> ReleaseHeldModifiers() {
-  std::vector<INPUT> released;
-  for (WORD key : kModifiers) {
-    if ((GetAsyncKeyState(key) & 0x8000) != 0) released.push_back(KeyEvent(key, true));
-  }
-  return released;
-}
+UINT SendToInputStream(UINT count, INPUT* inputs) { return SendInput(count, inputs, sizeof(INPUT)); }
 
-std::vector<INPUT> PressAgain(const std::vector<INPUT>& released) {
-  std::vector<INPUT> pressed = released;
-  for (INPUT& input : pressed) input.ki.dwFlags &= ~static_cast<DWORD>(KEYEVENTF_KEYUP);
-  return pressed;
+void SendAll(const InputSink& sink, std::vector<INPUT>& inputs) {
+  if (inputs.empty()) return;
+  if (sink(static_cast<UINT>(inputs.size()), inputs.data()) != inputs.size()) {
+    throw PlatformError("keystrokes cannot be sent");
+  }
 }
 
 }  // namespace relaypad::platform::win32

@@ -1,9 +1,11 @@
 #include "platform/win32/Win32KeystrokeSender.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/win32/Handles.h"
-#include "platform/win32/KeyInputs.h"
+#include "platform/win32/HeldModifiers.h"
+#include "platform/win32/IntegrityLevel.h"
 #include "platform/win32/ReceiverBarrier.h"
 
 namespace relaypad::platform::win32 {
@@ -13,31 +15,10 @@ namespace {
 // elsewhere when it closes meanwhile.
 constexpr std::size_t kStrokesPerBatch = 32;
 
-void Send(std::vector<INPUT>& inputs) {
-  if (inputs.empty()) return;
-  if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == 0) {
-    throw PlatformError("keystrokes cannot be sent");
-  }
-}
-
-// Lets go of the modifiers the user holds for the time of the delivery, and presses them again afterwards.
-class HeldModifiersReleased {
- public:
-  HeldModifiersReleased() : released_(ReleaseHeldModifiers()) { Send(released_); }
-  ~HeldModifiersReleased() {
-    std::vector<INPUT> pressed = PressAgain(released_);
-    if (!pressed.empty()) SendInput(static_cast<UINT>(pressed.size()), pressed.data(), sizeof(INPUT));
-  }
-  HeldModifiersReleased(const HeldModifiersReleased&) = delete;
-  HeldModifiersReleased& operator=(const HeldModifiersReleased&) = delete;
-
- private:
-  std::vector<INPUT> released_;
-};
-
 }  // namespace
 
-Win32KeystrokeSender::Win32KeystrokeSender(WindowSystem& windows) : windows_(windows) {}
+Win32KeystrokeSender::Win32KeystrokeSender(WindowSystem& windows, InputSink send)
+    : windows_(windows), send_(std::move(send)) {}
 
 SendResult Win32KeystrokeSender::SendKeys(WindowHandle receiver, std::string_view description) {
   const std::optional<std::vector<KeyStroke>> strokes = ParseKeyDescription(description);
@@ -46,8 +27,10 @@ SendResult Win32KeystrokeSender::SendKeys(WindowHandle receiver, std::string_vie
   if (receiver == 0 || !receiverActive()) return SendResult::ReceiverLost;
 
   const HWND hwnd = ToHwnd(receiver);
+  // Its keys would be dropped while they seem sent.
+  if (OutranksThisProgram(hwnd)) throw PlatformError("the receiver runs with higher rights and takes no keys");
   const HKL layout = GetKeyboardLayout(GetWindowThreadProcessId(hwnd, nullptr));
-  HeldModifiersReleased held;
+  HeldModifiers held(send_);
   ReceiverBarrier barrier(hwnd, receiver != silentReceiver_);
   auto remember = [&](SendResult result) {
     silentReceiver_ = barrier.Answers() ? 0 : receiver;
@@ -58,7 +41,7 @@ SendResult Win32KeystrokeSender::SendKeys(WindowHandle receiver, std::string_vie
     std::vector<INPUT> inputs;
     const std::size_t end = std::min(strokes->size(), first + kStrokesPerBatch);
     for (std::size_t i = first; i < end; ++i) AppendStrokeInputs(inputs, (*strokes)[i], layout);
-    Send(inputs);
+    SendAll(send_, inputs);
     barrier.Wait();
   }
   return remember(SendResult::Delivered);
