@@ -13,8 +13,12 @@ namespace relaypad::engine {
 
 void ClipboardWatch::PollClipboard() {
   core::AppState& state = engine_.state;
+  platform::Clipboard& clipboard = engine_.platform.clipboard;
+  // A large clipboard text is neither copied nor compared on every pass: only once it may have changed.
+  const std::uint64_t changes = clipboard.ChangeCount();
+  if (changes == seenChanges_) return;
   try {
-    const platform::ClipboardText clip = engine_.platform.clipboard.Read();
+    const platform::ClipboardText clip = clipboard.Read();
     if (clip.text != state.LastClipText) {
       // A secret (a password manager's copy) counts as seen but is recorded nowhere.
       if (!clip.secret) {
@@ -23,6 +27,7 @@ void ClipboardWatch::PollClipboard() {
       }
       state.LastClipText = clip.text;
     }
+    seenChanges_ = changes;
     ClipErrorShown_ = false;
   } catch (const platform::PlatformError& error) {
     // LastClipText stays, so the next pass takes the same text up again, silently while the failure repeats.

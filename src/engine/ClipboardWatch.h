@@ -2,6 +2,8 @@
 // a copied request character delivers the edit text into the active window.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "engine/Engine.h"
@@ -27,6 +29,7 @@ class ClipboardWatch {
 
   Engine& engine_;
   bool ClipErrorShown_ = false;
+  std::optional<std::uint64_t> seenChanges_;  // the clipboard's change count at the last pass that read it
 };
 
 }  // namespace relaypad::engine

@@ -137,6 +137,9 @@ class Clipboard {
   // The clipboard's text as it is now. Throws PlatformError when it cannot be read, TextTooLarge when it is too
   // large.
   virtual ClipboardText Read() = 0;
+  // A count that moves whenever what Read() reports may have changed, so that Read() and the comparison of texts
+  // are needed only then. Never fails.
+  virtual std::uint64_t ChangeCount() = 0;
   // Replaces the clipboard's content with the text. Throws PlatformError on failure.
   virtual void SetText(std::string_view text) = 0;
 

@@ -55,6 +55,7 @@ std::string SimClipboard::PasteText() const { return offered_ ? *offered_ : cont
 
 void SimClipboard::InjectFailure(ClipboardOperation operation, InjectedFailure failure) {
   failures_[operation] = failure;
+  ++changes_;  // what Read() reports may be a failure now
 }
 
 void SimClipboard::ThrowIfFailing(ClipboardOperation operation) const {
@@ -72,6 +73,7 @@ void SimClipboard::ThrowIfFailing(ClipboardOperation operation) const {
 
 void SimClipboard::Replace(ClipboardContent content) {
   content_ = std::move(content);
+  ++changes_;
   offered_.reset();
 }
 

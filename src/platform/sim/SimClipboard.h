@@ -23,6 +23,7 @@ enum class InjectedFailure { None, PlatformError, TextTooLarge };
 class SimClipboard final : public Clipboard {
  public:
   ClipboardText Read() override;
+  std::uint64_t ChangeCount() override { return changes_; }
   void SetText(std::string_view text) override;
   std::unique_ptr<ClipboardSnapshot> Save() override;
   // The offered text is what the paste key takes until the next change of content; Read() goes on reporting
@@ -51,6 +52,7 @@ class SimClipboard final : public Clipboard {
   void Replace(ClipboardContent content);
 
   ClipboardContent content_;
+  std::uint64_t changes_ = 0;
   std::optional<std::string> offered_;
   std::vector<TaskHandle> fetchesSinceOffer_;
   std::map<ClipboardOperation, InjectedFailure> failures_;

@@ -22,6 +22,9 @@ class Win32Clipboard final : public Clipboard {
   ~Win32Clipboard() override;
 
   ClipboardText Read() override;
+  // Moves on every call: Read() tells news by the clipboard's own sequence number, and takes up a copy whose
+  // owner did not answer once it does, which no count shows.
+  std::uint64_t ChangeCount() override { return ++calls_; }
   void SetText(std::string_view text) override;
   std::unique_ptr<ClipboardSnapshot> Save() override;
   void OfferPasteText(std::string_view text) override;
@@ -32,6 +35,7 @@ class Win32Clipboard final : public Clipboard {
   void Restore(const ClipboardSnapshot& saved) override;
 
  private:
+  std::uint64_t calls_ = 0;
   struct Formats {
     UINT excludeFromMonitors;
     UINT inClipboardHistory;

@@ -131,6 +131,11 @@ ClipboardText X11Clipboard::Read() {
   return state_.text;
 }
 
+std::uint64_t X11Clipboard::ChangeCount() {
+  const std::lock_guard lock(mutex_);
+  return changes_;
+}
+
 void X11Clipboard::SetText(std::string_view text) {
   auto content = DesktopTextContent(text);
   loop_.Call([&] {
@@ -348,6 +353,7 @@ void X11Clipboard::RefreshIfWanted() {
   const std::lock_guard lock(mutex_);
   if (!primed_) {
     primed_ = true;
+    ++changes_;  // what Read() reports is known from now on
     changed_.notify_all();
   }
 }
@@ -521,6 +527,7 @@ void X11Clipboard::Publish(const State& state, bool signal) {
   const std::lock_guard lock(mutex_);
   if (state == state_) return;
   state_ = state;
+  ++changes_;
   if (signal) {
     const std::uint64_t one = 1;
     // Written before Read() can see the new state, so that a reader clearing the signal after reading the

@@ -47,6 +47,7 @@ class X11Clipboard : public Clipboard {
   ~X11Clipboard() override;
 
   ClipboardText Read() override;
+  std::uint64_t ChangeCount() override;
   void SetText(std::string_view text) override;
   std::unique_ptr<ClipboardSnapshot> Save() override;
   void OfferPasteText(std::string_view text) override;
@@ -143,6 +144,7 @@ class X11Clipboard : public Clipboard {
   std::condition_variable changed_;
   State state_;
   bool primed_ = false;  // the text on the clipboard at start has been read
+  std::uint64_t changes_ = 0;
   X11SelectionPasteFetches pasteFetches_;
 };
 
