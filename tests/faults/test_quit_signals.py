@@ -53,6 +53,14 @@ class QuitSignalsTest(fault_harness.FaultTestCase):
                     enter(app)
                     self.assertEndedAsByClosingTheFrame(app, sig)
 
+    def test_a_hangup_ignored_from_the_start_stays_ignored(self):
+        # As `nohup relaypad &` leaves it: the user asked it to outlive the terminal.
+        app = self.start_relaypad(command_prefix=("nohup",))
+        app.wait_until_active()
+        os.kill(app.pid, signal.SIGHUP)
+        self.assertTrue(harness.holds_for(lambda: app.process.poll() is None, 0.5), "ended by the hangup")
+        self.assertStillWorks(app)
+
     def test_a_signal_during_a_keystroke_delivery_stops_it_and_puts_the_keyboard_map_back(self):
         app = self.start()
         receiver = self.start_xterm("xterm receiver")
