@@ -368,6 +368,7 @@ class Forms {
   // Whether a signal, the session or the system asked the run to end; stays true once asked. A modal form,
   // message box or popup menu open then closes as by Cancel, and none opens afterwards.
   virtual bool QuitRequested() const = 0;
+
   // Creates the form, hidden; an MDI child needs its frame as `parent`. Throws PlatformError when it cannot.
   virtual std::unique_ptr<Form> CreateForm(const FormDesign& design, Form* parent) = 0;
   // Delivers every pending event, running each handler to its end; waits up to `wait` for the first when none

@@ -9,7 +9,6 @@ namespace relaypad::ui {
 
 RelayPad::RelayPad(platform::Platform& platform, core::ProfileFile settings)
     : platform_(platform), state_(settings), frame_(platform, state_), lastKnown_(std::move(settings)) {
-  platform_.forms.SaveRequested = [this] { frame_.SaveSettings(); };
   platform::SetLastWords([this] { lastKnown_.Write(); });
 }
 
@@ -26,6 +25,8 @@ void RelayPad::Run() {
 
 void RelayPad::ShowFrame() {
   frame_.Show();
+  // Only now are the options read and the frame placed: a save before would write what was never read.
+  platform_.forms.SaveRequested = [this] { frame_.SaveSettings(); };
   engine::Engine& engine = frame_.Main().Engine();
   clipboardWatch_.emplace(engine);
   mouseActivation_.emplace(engine);

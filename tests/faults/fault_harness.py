@@ -30,6 +30,19 @@ def wait_for_window_manager(desktop):
                        "openbox to finish its start")
 
 
+def _open_menu(app):
+    app.open_menu("e")
+
+
+def _show_message_box(app):
+    app.desktop.key("alt+x", "shift+Return")  # no target window
+    app.wait_for_dialog("the message box")
+
+
+# Where RelayPad may wait for the user when something from outside ends it: {name: puts a started one there}.
+WAITING_STATES = {"idle": lambda app: None, "menu open": _open_menu, "message box shown": _show_message_box}
+
+
 class Helper:
     """A started helper program; what it prints goes to a file, read line by line."""
 

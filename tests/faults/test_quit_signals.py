@@ -38,16 +38,13 @@ class QuitSignalsTest(fault_harness.FaultTestCase):
         return subprocess.run(["xkbcomp", self.desktop.environment()["DISPLAY"], "-"], env=self.desktop.environment(),
                               capture_output=True, check=True, timeout=harness.TIMEOUT_SECONDS).stdout
 
-    def test_a_signal_at_rest_or_in_a_menu_or_message_box_writes_the_settings(self):
-        def open_menu(app):
-            app.open_menu("e")
+    def test_a_signal_at_rest_or_in_a_menu_message_box_or_dialog_writes_the_settings(self):
+        def open_option_dialog(app):
+            app.open_menu("o")
+            self.desktop.key("a")  # 動作(&A)...
+            app.wait_for_dialog("the action options dialog")
 
-        def show_message_box(app):
-            self.desktop.key("alt+x", "shift+Return")  # no target window
-            app.wait_for_dialog("the message box")
-
-        states = {"idle": lambda app: None, "menu open": open_menu, "message box shown": show_message_box}
-        for state, enter in states.items():
+        for state, enter in {**fault_harness.WAITING_STATES, "option dialog open": open_option_dialog}.items():
             for name, sig in SIGNALS.items():
                 with self.subTest(state=state, signal=name):
                     if os.path.exists(self.settings_path):
@@ -55,6 +52,14 @@ class QuitSignalsTest(fault_harness.FaultTestCase):
                     app = self.start()
                     enter(app)
                     self.assertEndedAsByClosingTheFrame(app, sig)
+
+    def test_a_hangup_ignored_from_the_start_stays_ignored(self):
+        # As `nohup relaypad &` leaves it: the user asked it to outlive the terminal.
+        app = self.start_relaypad(command_prefix=("nohup",))
+        app.wait_until_active()
+        os.kill(app.pid, signal.SIGHUP)
+        self.assertTrue(harness.holds_for(lambda: app.process.poll() is None, 0.5), "ended by the hangup")
+        self.assertStillWorks(app)
 
     def test_a_signal_during_a_keystroke_delivery_stops_it_and_puts_the_keyboard_map_back(self):
         app = self.start()

@@ -23,14 +23,7 @@ class XServerGoneTest(harness.RelayPadTestCase):
         fault_harness.wait_for_window_manager(self.desktop)
 
     def test_relaypad_ends_at_once_with_one_line_and_the_settings_written_whatever_it_was_doing(self):
-        def open_menu(app):
-            app.open_menu("e")
-
-        def show_message_box(app):
-            self.desktop.key("alt+x", "shift+Return")  # no target window
-            app.wait_for_dialog("the message box")
-
-        states = {"idle": lambda app: None, "menu open": open_menu, "message box shown": show_message_box}
+        states = fault_harness.WAITING_STATES
         ways = {"killed": signal.SIGKILL, "terminated": signal.SIGTERM}
         for (state, enter), (way, sig) in [(state, way) for state in states.items() for way in ways.items()]:
             for run in range(RUNS):

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <mutex>
 #include <unordered_map>
 
@@ -43,6 +44,9 @@ int ExitOnLostServer(Display*) {
 void InstallErrorHandlers() {
   XSetErrorHandler(RecordError);
   XSetIOErrorHandler(ExitOnLostServer);
+  // A write to a server that has gone would end the process by SIGPIPE, without a word and before the handler
+  // above saved the settings; as an error the write reaches that handler, Xlib's or the toolkit's.
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 void ForgetErrors(Display* display) {
