@@ -178,7 +178,9 @@ TEST_F(KeystrokeSenderTest, ReleasesHeldModifiersAndPressesThemAgain) {
   XSync(user, False);
 
   EXPECT_EQ(sender().SendKeys(receiver.window, "abc"), SendResult::Delivered);
-  EXPECT_TRUE(Receives(file, "abc"));  // with Ctrl held, cat would have been killed
+  EXPECT_TRUE(Receives(file, "abc"));      // with Ctrl held, cat would have been killed
+  EXPECT_FALSE(IsKeyDown(user, control));  // until the command that typed has ended
+  connection().ProcessPendingEvents();     // the idle loop's pass after the command
   std::array<char, 32> keys{};
   XQueryKeymap(user, keys.data());
   EXPECT_TRUE((keys[control / 8] >> (control % 8)) & 1);
@@ -224,6 +226,7 @@ TEST_F(KeystrokeSenderTest, PressesAgainOnlyTheModifiersStillHeld) {
       });
     }
     EXPECT_EQ(sender().SendKeys(receiver.window, text), SendResult::Delivered);
+    connection().ProcessPendingEvents();  // the idle loop's pass after the command
     const bool lifted = liftedMeanwhile;
     if (lifting.joinable()) lifting.join();
     ASSERT_EQ(lifted, c.letsGo) << "the finger did not come off during the delivery";
@@ -235,8 +238,56 @@ TEST_F(KeystrokeSenderTest, PressesAgainOnlyTheModifiersStillHeld) {
     // A key pressed again through a keyboard that did not hold it would stay held there, and that keyboard
     // would drop the typing's next press of it.
     EXPECT_EQ(sender().SendKeys(receiver.window, "+a"), SendResult::Delivered);
+    connection().ProcessPendingEvents();
     EXPECT_TRUE(Receives(file, text + "A"));
   }
+}
+
+// Shift+Enter starts a delivery of several pieces and the hand lets go of Shift just after: pressed again
+// between the pieces, or just before the hand lets go, Shift would reach the receiver as a tap of its own,
+// which an input method takes for its switch.
+TEST_F(KeystrokeSenderTest, SendsNoTapOfAModifierLetGoRightAfterTheDelivery) {
+  const std::string file = File("typed");
+  DesktopClient receiver = desktop().StartReceiver("receiver", file);
+  Display* display = desktop().display();
+  const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+  Finger finger(desktop().DisplayName(), XK_Shift_L, false);
+  ASSERT_TRUE(finger.Ready());
+  finger.Press();
+  // Every press of a key, whoever sends it, as the receiver's input method would see them.
+  Display* watch = XOpenDisplay(desktop().DisplayName().c_str());
+  int opcode = 0;
+  int event = 0;
+  int error = 0;
+  ASSERT_TRUE(XQueryExtension(watch, "XInputExtension", &opcode, &event, &error));
+  std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
+  XISetMask(bits.data(), XI_RawKeyPress);
+  XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
+  XISelectEvents(watch, DefaultRootWindow(watch), &mask, 1);
+  XSync(watch, False);
+
+  EXPECT_EQ(sender().SendKeys(receiver.window, "abc"), SendResult::Delivered);
+  EXPECT_EQ(sender().SendKeys(receiver.window, "def"), SendResult::Delivered);
+  std::thread hand([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    finger.Lift();
+  });
+  connection().ProcessPendingEvents();  // the idle loop's pass after the command
+  hand.join();
+  EXPECT_TRUE(Receives(file, "abcdef"));
+  XSync(watch, False);
+  int shiftPresses = 0;
+  while (XPending(watch) > 0) {
+    XEvent raw;
+    XNextEvent(watch, &raw);
+    if (raw.type == GenericEvent && raw.xcookie.extension == opcode && XGetEventData(watch, &raw.xcookie)) {
+      if (static_cast<const XIRawEvent*>(raw.xcookie.data)->detail == shift) ++shiftPresses;
+      XFreeEventData(watch, &raw.xcookie);
+    }
+  }
+  XCloseDisplay(watch);
+  EXPECT_EQ(shiftPresses, 0);
+  EXPECT_FALSE(IsKeyDown(display, shift));
 }
 
 TEST_F(KeystrokeSenderTest, TypesLettersAsWrittenUnderCapsLock) {

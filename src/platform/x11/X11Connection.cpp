@@ -81,6 +81,12 @@ bool X11Connection::ProcessPendingEvents() {
   InstallErrorHandlers();
   std::uint64_t notes = 0;
   [[maybe_unused]] const ssize_t drained = read(queuedFd_, &notes, sizeof notes);  // EAGAIN when none: fine
+  for (auto& work : std::exchange(deferred_, {})) work();
+  return HandlePendingEvents();
+}
+
+bool X11Connection::HandlePendingEvents() {
+  InstallErrorHandlers();
   bool any = false;
   while (XPending(display_) > 0) {
     XEvent event;
@@ -89,6 +95,12 @@ bool X11Connection::ProcessPendingEvents() {
     any = true;
   }
   return any;
+}
+
+void X11Connection::Defer(std::function<void()> work) {
+  deferred_.push_back(std::move(work));
+  const std::uint64_t note = 1;
+  [[maybe_unused]] const ssize_t written = write(queuedFd_, &note, sizeof note);  // cannot fail short of overflow
 }
 
 bool X11Connection::WaitForEvent(const std::function<bool(const XEvent&)>& match,

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/x11/X11Atoms.h"
 
@@ -36,8 +37,15 @@ class X11Connection {
   // Readable while events wait: sent by the server, or already read into Xlib's queue by a request that waited
   // for its reply (the socket no longer shows those; see QueuedEventsNote).
   int Fd() const { return wakeFd_; }
-  // Handles every waiting event without blocking; whether there was any.
+  // Runs the work deferred to it, then handles every waiting event without blocking; whether there was any
+  // event. The idle loop's call between its passes.
   bool ProcessPendingEvents();
+  // Handles every waiting event without blocking, the deferred work left for the idle loop; whether there was
+  // any.
+  bool HandlePendingEvents();
+  // Has `work` run by the idle loop's next ProcessPendingEvents() (Fd() turns readable for it): once the command
+  // that is running now has ended.
+  void Defer(std::function<void()> work);
   // Makes Fd() readable while Xlib's queue holds events.
   void NoteQueuedEvents();
   // Handles events as they come until one satisfies `match` or `timeout` has passed; whether one did.
@@ -69,6 +77,7 @@ class X11Connection {
   int xkbEventBase_ = -1;
   int nextListenerId_ = 1;
   std::map<int, std::shared_ptr<EventListener>> listeners_;
+  std::vector<std::function<void()>> deferred_;
 };
 
 // Held by each operation of the backend that talks to the server: when the operation ends, however it ends,

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <thread>
 
 #include "platform/x11/X11Errors.h"
 
@@ -119,6 +120,20 @@ HeldModifiers::~HeldModifiers() {
   if (watch_ != nullptr) {
     ForgetErrors(watch_);
     XCloseDisplay(watch_);
+  }
+}
+
+bool HeldModifiers::NewlyHeld() const { return !HeldModifierKeys(display_).empty(); }
+
+void HeldModifiers::WaitForLetGo(std::chrono::milliseconds bound) {
+  if (holds_.empty()) return;
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  for (;;) {
+    CountReleases();
+    const bool held = std::any_of(holds_.begin(), holds_.end(),
+                                  [](const Hold& hold) { return hold.releasesSeen <= hold.releasesSent; });
+    if (!held || std::chrono::steady_clock::now() >= deadline) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
 

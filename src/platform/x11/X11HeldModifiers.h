@@ -6,6 +6,7 @@
 
 #include <X11/extensions/XInput.h>
 
+#include <chrono>
 #include <vector>
 
 namespace relaypad::platform::x11 {
@@ -19,6 +20,12 @@ class HeldModifiers {
   // Presses again each released key that no one let go of meanwhile.
   ~HeldModifiers();
 
+  // Whether the user holds a modifier now that was not released for the typing (pressed since).
+  bool NewlyHeld() const;
+  // Waits, up to `bound`, until the user has let go of every key released for the typing: a key pressed again
+  // just before the user lets go would reach the receiver as a tap of its own (an input method takes a lone
+  // Shift tap for a switch).
+  void WaitForLetGo(std::chrono::milliseconds bound);
   // Sends a key event of the typing (XTest). The typing's events go through here so that its releases are not
   // taken for the user letting go.
   void Send(KeyCode code, bool press);

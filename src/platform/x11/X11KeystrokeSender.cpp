@@ -32,6 +32,8 @@ constexpr std::size_t kKeysInFlight = 32;
 // How long a receiver that answers pings may take to handle its keys before their spare keys are bound again; a
 // stopped or swapping program takes seconds.
 constexpr auto kPingPatience = 10s;
+// How long the end of a delivery waits for the user to let go of the modifiers of the command that started it.
+constexpr auto kModifiersLetGoBound = 500ms;
 // The same when a text ends, where nothing waits on the answer but the bookkeeping.
 constexpr auto kPingAtTheEnd = 1s;
 // How long the input focus may take to follow the activation.
@@ -76,7 +78,7 @@ KeyCode KeyOf(Display* display, std::initializer_list<KeySym> keysyms) {
 // always when `seen` is nullopt; RelayPad's own changes are told apart by what it bound. Whether it had changed.
 bool FollowKeyboardChanges(X11Connection& connection, std::unique_ptr<KeyboardMap>& keyboard, SpareKeys& spare,
                            std::optional<std::uint64_t>& seen) {
-  connection.ProcessPendingEvents();
+  connection.HandlePendingEvents();
   if (seen == connection.KeyboardMapChanges()) return false;
   seen = connection.KeyboardMapChanges();
   if (keyboard->Unchanged(spare.Expected())) return false;
@@ -107,13 +109,12 @@ class GroupLock {
   int locked_;
 };
 
-// One call of SendKeys. Members are torn down in reverse: the user's group is locked again, the modifiers the
-// user still holds are pressed again, the focus gets its fall-back back. Every key goes through `held_`, which
-// tells the typing's from the user's.
+// One call of SendKeys. Members are torn down in reverse: the user's group is locked again, the focus gets its
+// fall-back back. Every key goes through `held_`, which tells the typing's from the user's.
 class Typing {
  public:
   Typing(X11Connection& connection, WindowSystem& windows, WindowHandle receiver,
-         std::unique_ptr<KeyboardMap>& keyboard, SpareKeys& spare, UnreadKeys& unread,
+         std::unique_ptr<KeyboardMap>& keyboard, SpareKeys& spare, UnreadKeys& unread, HeldModifiers& held,
          const std::vector<KeyStroke>& strokes)
       : connection_(connection),
         display_(connection.display()),
@@ -125,7 +126,7 @@ class Typing {
         strokes_(strokes),
         keyboardCheck_(connection, static_cast<Window>(receiver)),
         focus_(display_),
-        held_(display_),
+        held_(held),
         group_(display_, keyboard->Group()),
         shift_(KeyOf(display_, {XK_Shift_L, XK_Shift_R})),
         control_(KeyOf(display_, {XK_Control_L, XK_Control_R})),
@@ -260,7 +261,7 @@ class Typing {
   const std::vector<KeyStroke>& strokes_;
   KeyboardCheck keyboardCheck_;
   FocusFallbackGuard focus_;
-  HeldModifiers held_;
+  HeldModifiers& held_;
   GroupLock group_;
   KeyCode shift_;
   KeyCode control_;
@@ -275,6 +276,7 @@ X11KeystrokeSender::X11KeystrokeSender(X11Connection& connection, WindowSystem& 
 }
 
 X11KeystrokeSender::~X11KeystrokeSender() {
+  held_.reset();
   if (!spare_) return;
   for (int group = 0; group < SpareKeys::kGroups; ++group) {
     // A receiver that has not answered by now is not waited for longer: RelayPad is ending.
@@ -303,7 +305,21 @@ SendResult X11KeystrokeSender::SendKeys(WindowHandle receiver, std::string_view 
   } else {
     keyboard_->ReadState();
   }
-  return Typing(connection_, windows_, receiver, keyboard_, *spare_, unread_, *strokes).Run();
+  // A modifier pressed since the last piece belongs to a new command: the earlier one has ended.
+  if (held_ && held_->NewlyHeld()) held_.reset();
+  if (!held_) {
+    held_ = std::make_unique<HeldModifiers>(connection_.display());
+    connection_.Defer([this, alive = std::weak_ptr<bool>(alive_)] {
+      if (alive.lock()) PressHeldModifiersAgain();
+    });
+  }
+  return Typing(connection_, windows_, receiver, keyboard_, *spare_, unread_, *held_, *strokes).Run();
+}
+
+void X11KeystrokeSender::PressHeldModifiersAgain() {
+  if (!held_) return;
+  held_->WaitForLetGo(kModifiersLetGoBound);
+  held_.reset();
 }
 
 }  // namespace relaypad::platform::x11

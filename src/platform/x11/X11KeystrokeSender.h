@@ -10,6 +10,7 @@
 namespace relaypad::platform::x11 {
 
 class X11Connection;
+class HeldModifiers;
 class KeyboardMap;
 class SpareKeys;
 
@@ -24,11 +25,18 @@ class X11KeystrokeSender final : public KeystrokeSender {
   SendResult SendKeys(WindowHandle receiver, std::string_view description) override;
 
  private:
+  // Presses again what the user still holds, once the command that typed has ended.
+  void PressHeldModifiersAgain();
+
   X11Connection& connection_;
   WindowSystem& windows_;
   std::unique_ptr<KeyboardMap> keyboard_;  // read at the first text
   std::unique_ptr<SpareKeys> spare_;
   UnreadKeys unread_;
+  // The modifiers the user held when a delivery began stay released for all its pieces: pressed again between
+  // them, they would reach the receiver as taps.
+  std::unique_ptr<HeldModifiers> held_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the work deferred to the connection
 };
 
 }  // namespace relaypad::platform::x11
