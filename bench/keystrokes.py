@@ -92,11 +92,19 @@ def _rate(value):
 
 
 def measure(bench, runs):
+    cases = (("ASCII", texts.ascii_text()), ("Japanese", texts.japanese_text()))
+    # The peer types first, on the keyboard as the user has it: RelayPad keeps its spare keys bound while it
+    # runs, which would put the Japanese characters on the keyboard for xdotool too.
+    peers = {}
+    serial = 0
+    for receiver_name, starter in RECEIVERS.items():
+        for kind, text in cases:
+            serial += 1
+            peers[receiver_name, kind] = _xdotool_run(
+                bench, lambda title, starter=starter: starter(bench, title), f"bench receiver {serial}", text)
     relaypad = bench.start_relaypad(SendByClip="No", AutoActive="No", AutoDeactive="No")
     bench.wait_shown(relaypad, workbench.RELAYPAD_TITLE_PREFIX)
-    cases = (("ASCII", texts.ascii_text()), ("Japanese", texts.japanese_text()))
     rows = []
-    serial = 0
     for receiver_name, starter in RECEIVERS.items():
         def start_receiver(title, starter=starter):
             return starter(bench, title)
@@ -106,8 +114,7 @@ def measure(bench, runs):
             for _ in range(runs):
                 serial += 1
                 ours.append(_relaypad_run(bench, relaypad, start_receiver, f"bench receiver {serial}", text))
-            serial += 1
-            peer = _xdotool_run(bench, start_receiver, f"bench receiver {serial}", text)
+            peer = peers[receiver_name, kind]
             ours_rate = median(result.rate for result in ours)
             slowest = min(result.rate for result in ours)
             all_exact = all(result.exact for result in ours)

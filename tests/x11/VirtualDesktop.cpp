@@ -99,6 +99,29 @@ bool WindowsGetManaged(Display* display) {
   return managed;
 }
 
+// The child of the root that holds the window (its frame); None when it vanished.
+Window TopLevelOf(Display* display, Window window) {
+  for (;;) {
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return None;
+    if (children != nullptr) XFree(children);
+    if (parent == root) return window;
+    window = parent;
+  }
+}
+
+// Whether the input focus is in the window: openbox announces a new window active before its focus arrives,
+// and drops the focus of a window that was not viewable yet when it asked.
+bool HoldsFocus(Display* display, Window window) {
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  return focus != None && focus != PointerRoot && TopLevelOf(display, focus) == TopLevelOf(display, window);
+}
+
 // A program that ended leaves its window to openbox until openbox has handled its end; its focus fall-back
 // then would take the activation from a window started meanwhile.
 bool EndedClientsGone(Display* display) {
@@ -229,9 +252,14 @@ DesktopClient VirtualDesktop::StartClient(const std::vector<std::string>& argv) 
       argv, std::vector<std::string>{"DISPLAY=" + displayName_, "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "NO_AT_BRIDGE=1",
                                      "DBUS_SESSION_BUS_ADDRESS=disabled:"});
   const pid_t pid = client.process->pid();
+  int looks = 0;
   const bool shown = Eventually([&] {
     client.window = WindowOfProcess(display_, DefaultRootWindow(display_), pid, 0);
-    return client.window != None && (!managed_ || ActiveWindow() == client.window);
+    if (client.window == None || !managed_) return client.window != None;
+    if (ActiveWindow() == client.window && HoldsFocus(display_, client.window)) return true;
+    // Asked again now and then, as a user would click it.
+    if (++looks % 50 == 0) Activate(client.window);
+    return false;
   });
   if (!shown) throw std::runtime_error(argv[0] + " did not appear");
   return client;
