@@ -32,8 +32,6 @@ constexpr std::size_t kKeysInFlight = 32;
 // How long a receiver that answers pings may take to handle its keys before their spare keys are bound again; a
 // stopped or swapping program takes seconds.
 constexpr auto kPingPatience = 10s;
-// How long the end of a delivery waits for the user to let go of the modifiers of the command that started it.
-constexpr auto kModifiersLetGoBound = 500ms;
 // The same when a text ends, where nothing waits on the answer but the bookkeeping.
 constexpr auto kPingAtTheEnd = 1s;
 // How long the input focus may take to follow the activation.
@@ -43,6 +41,8 @@ constexpr auto kPatienceAtExit = 2s;
 
 // How long a delivery waits for the user to let go of the keys of the command that started it.
 constexpr std::chrono::milliseconds kKeysLetGoBound{2000};
+// How long the end of a delivery waits for the user to let go of the modifiers of that command.
+constexpr auto kModifiersLetGoBound = 500ms;
 // How often a state waited for is read again.
 constexpr std::chrono::milliseconds kStatePoll{5};
 
