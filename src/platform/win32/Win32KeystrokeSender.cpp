@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/QuitRequest.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/HeldModifiers.h"
 #include "platform/win32/IntegrityLevel.h"
@@ -23,7 +24,10 @@ Win32KeystrokeSender::Win32KeystrokeSender(WindowSystem& windows, InputSink send
 SendResult Win32KeystrokeSender::SendKeys(WindowHandle receiver, std::string_view description) {
   const std::optional<std::vector<KeyStroke>> strokes = ParseKeyDescription(description);
   if (!strokes) throw PlatformError("malformed key description");
-  auto receiverActive = [&] { return windows_.IsWindow(receiver) && windows_.GetActiveWindow() == receiver; };
+  // The run asked to end stops the typing as a lost receiver does, so that the modifiers are set back.
+  auto receiverActive = [&] {
+    return !QuitWasRequested() && windows_.IsWindow(receiver) && windows_.GetActiveWindow() == receiver;
+  };
   if (receiver == 0 || !receiverActive()) return SendResult::ReceiverLost;
 
   const HWND hwnd = ToHwnd(receiver);
