@@ -112,6 +112,15 @@ TEST_F(KeystrokeSenderTest, TypesTextIntoTerminalByteForByte) {
   }
 }
 
+// A character typed with Shift on top needs a spare key of its own: with only parts of keys free (301 of the
+// 304 places on Xvfb taken), a group is freed for it.
+TEST_F(KeystrokeSenderTest, TypesAShiftedCharacterWhenOnlyPartsOfKeysAreFree) {
+  const std::string file = File("typed");
+  DesktopClient receiver = desktop().StartReceiver("receiver", file);
+  EXPECT_EQ(sender().SendKeys(receiver.window, ManyKanji(301) + "+龍"), SendResult::Delivered);
+  EXPECT_TRUE(Receives(file, ManyKanji(301) + "龍"));
+}
+
 // Qt answers _NET_WM_PING: the barrier between batches is a round trip instead of a settle time.
 TEST_F(KeystrokeSenderTest, TypesIntoAQtFieldThatAnswersPings) {
   const std::string file = File("typed");

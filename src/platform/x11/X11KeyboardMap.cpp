@@ -134,8 +134,16 @@ void ClearKey(XkbDescPtr description, KeyCode code) {
   entry.width = 1;
 }
 
+void SendKeySymbols(Display* display, XkbDescPtr description, int first, int last) {
+  XkbMapChangesRec changes{};
+  changes.changed = XkbKeySymsMask;
+  changes.first_key_sym = static_cast<KeyCode>(first);
+  changes.num_key_syms = static_cast<unsigned char>(last - first + 1);
+  XkbChangeMap(display, description, &changes);
+}
+
 bool KeyboardMap::Unchanged(XkbDescPtr expected) const {
-  std::unique_ptr<XkbDescRec, FreeDescription> current(XkbGetMap(display_, kMapParts, XkbUseCoreKbd));
+  XkbDescription current(XkbGetMap(display_, kMapParts, XkbUseCoreKbd));
   return current && SameKeys(current.get(), expected);
 }
 

@@ -26,8 +26,17 @@ struct Level3 {
   KeyCode key = 0;
 };
 
+// An XKB keyboard description read from the server, freed with its owner.
+struct FreeXkbDescription {
+  void operator()(XkbDescPtr description) const { XkbFreeKeyboard(description, XkbAllComponentsMask, True); }
+};
+using XkbDescription = std::unique_ptr<XkbDescRec, FreeXkbDescription>;
+
 // Makes the key one without symbols in the description (not on the server).
 void ClearKey(XkbDescPtr description, KeyCode code);
+// Sends the description's symbols of the keys from `first` to `last` to the server, in one request; the keys
+// between go along unchanged.
+void SendKeySymbols(Display* display, XkbDescPtr description, int first, int last);
 
 class KeyboardMap {
  public:
@@ -53,12 +62,8 @@ class KeyboardMap {
   XkbDescPtr Description() const { return description_.get(); }
 
  private:
-  struct FreeDescription {
-    void operator()(XkbDescPtr description) const { XkbFreeKeyboard(description, XkbAllComponentsMask, True); }
-  };
-
   Display* display_;
-  std::unique_ptr<XkbDescRec, FreeDescription> description_;
+  XkbDescription description_;
   int group_ = -1;  // the locked group; the keys are looked at in it
   unsigned int locked_ = 0;
   std::unordered_map<KeySym, KeyboardKey> keys_;

@@ -25,9 +25,7 @@ void PutBackLeftoverSpareKeys(Display* display) {
   const Atom record = RecordAtom(display);
   const auto items = ReadLongs(display, root, record, XA_CARDINAL);
   if (!items || items->empty() || WindowExists(display, static_cast<Window>((*items)[0]))) return;
-  std::unique_ptr<XkbDescRec, void (*)(XkbDescPtr)> map(
-      XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd),
-      [](XkbDescPtr description) { XkbFreeKeyboard(description, XkbAllComponentsMask, True); });
+  XkbDescription map(XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd));
   if (!map) return;
   int first = 256;
   int last = -1;
@@ -45,13 +43,7 @@ void PutBackLeftoverSpareKeys(Display* display) {
     first = std::min(first, code);
     last = std::max(last, code);
   }
-  if (first <= last) {
-    XkbMapChangesRec changes{};
-    changes.changed = XkbKeySymsMask;
-    changes.first_key_sym = static_cast<KeyCode>(first);
-    changes.num_key_syms = static_cast<unsigned char>(last - first + 1);
-    XkbChangeMap(display, map.get(), &changes);
-  }
+  if (first <= last) SendKeySymbols(display, map.get(), first, last);
   XDeleteProperty(display, root, record);
   ErrorTrap(display).Failed();  // nothing more to do when the server refuses: the keys stay as they are
 }
@@ -125,7 +117,6 @@ void SpareKeys::Bind(const std::vector<SpareKeysym>& keysyms) {
       changed[key] = true;
     }
   }
-  if (next != keysyms.end()) throw PlatformError("more characters than free spare keys");
   int first = 256;
   int last = -1;
   for (std::size_t key = 0; key < spare.size(); ++key) {
@@ -145,11 +136,12 @@ void SpareKeys::Bind(const std::vector<SpareKeysym>& keysyms) {
     first = std::min<int>(first, code);
     last = std::max<int>(last, code);
   }
+  if (first > last) return;  // none fits: the caller frees a group first
   lowest_ = std::min(lowest_, first);
   highest_ = std::max(highest_, last);
   Record();
   ErrorTrap trap(display_);
-  Send(work_.get(), first, last);
+  SendKeySymbols(display_, work_.get(), first, last);
   if (trap.Failed()) throw PlatformError("the keyboard map cannot be changed");
 }
 
@@ -172,7 +164,7 @@ void SpareKeys::FreeGroup(int group) {
 bool SpareKeys::Restore() {
   if (!AnyBound()) return true;
   ErrorTrap trap(display_);
-  Send(keyboard_->Description(), lowest_, highest_);
+  SendKeySymbols(display_, keyboard_->Description(), lowest_, highest_);
   XDeleteProperty(display_, DefaultRootWindow(display_), RecordAtom(display_));
   if (recordOwner_ != None) XDestroyWindow(display_, recordOwner_);
   const bool failed = trap.Failed();
@@ -186,7 +178,7 @@ bool SpareKeys::Restore() {
 std::vector<KeyCode> SpareKeys::KeysStillBound() const {
   std::vector<KeyCode> still;
   if (!work_) return still;
-  std::unique_ptr<XkbDescRec, FreeDescription> current(XkbGetMap(display_, XkbKeySymsMask, XkbUseCoreKbd));
+  XkbDescription current(XkbGetMap(display_, XkbKeySymsMask, XkbUseCoreKbd));
   if (!current) return still;
   for (KeyCode code : keyboard_->SpareKeycodes()) {
     const int count = XkbKeyNumSyms(work_.get(), code);
@@ -212,15 +204,6 @@ void SpareKeys::Forget() {
   bound_.clear();
   std::fill(cells_.begin(), cells_.end(), Cell{});
   lastTyped_.fill(0);
-}
-
-// The keys between the spare ones go along unchanged: one request covers a contiguous span.
-void SpareKeys::Send(XkbDescPtr description, int first, int last) {
-  XkbMapChangesRec changes{};
-  changes.changed = XkbKeySymsMask;
-  changes.first_key_sym = static_cast<KeyCode>(first);
-  changes.num_key_syms = static_cast<unsigned char>(last - first + 1);
-  XkbChangeMap(display_, description, &changes);
 }
 
 // Written before the keys are bound, so that a run killed in between still leaves a record.

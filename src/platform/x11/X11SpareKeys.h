@@ -59,8 +59,8 @@ class SpareKeys {
   std::optional<SpareKey> Find(KeySym keysym, bool shifted) const;
   // How many more keysyms Bind() can take before a group is freed.
   std::size_t FreeSlots() const;
-  // Binds the keysyms (at most FreeSlots(), none that Find() finds) in one request. Throws PlatformError when
-  // the server refuses.
+  // Binds, in one request, as many of the keysyms (none that Find() finds) as fit, from the first: one typed
+  // with Shift on top needs a key of its own. Throws PlatformError when the server refuses.
   void Bind(const std::vector<SpareKeysym>& keysyms);
   // Counts a key typed in the group, for LeastRecentGroup().
   void NoteTyped(int group) { lastTyped_[static_cast<std::size_t>(group)] = ++clock_; }
@@ -81,9 +81,6 @@ class SpareKeys {
   bool AnyBound() const { return lowest_ <= highest_; }
 
  private:
-  struct FreeDescription {
-    void operator()(XkbDescPtr description) const { XkbFreeKeyboard(description, XkbAllComponentsMask, True); }
-  };
   // One spare key in one group.
   struct Cell {
     std::array<KeySym, 4> keysyms{NoSymbol, NoSymbol, NoSymbol, NoSymbol};
@@ -96,13 +93,12 @@ class SpareKeys {
   std::size_t Levels() const { return keyboard_->FourLevels() ? 4 : 2; }
   Cell& CellOf(std::size_t key, int group) { return cells_[key * kGroups + static_cast<std::size_t>(group)]; }
   const Cell& CellOfKey(const SpareKey& key) const;
-  void Send(XkbDescPtr description, int first, int last);
   void Record();
   void Forget();
 
   Display* display_;
   const KeyboardMap* keyboard_;
-  std::unique_ptr<XkbDescRec, FreeDescription> work_;
+  XkbDescription work_;
   std::vector<Cell> cells_;  // spare key by spare key, each with its groups
   std::unordered_map<KeySym, SpareKey> bound_;
   std::array<std::uint64_t, kGroups> lastTyped_{};
