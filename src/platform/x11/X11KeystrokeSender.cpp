@@ -74,10 +74,10 @@ KeyCode KeyOf(Display* display, std::initializer_list<KeySym> keysyms) {
   return 0;
 }
 
-// Reads the keyboard map again where another program changed it (a layout switch) since `seen` was taken, or
-// always when `seen` is nullopt; RelayPad's own changes are told apart by what it bound. Whether it had changed.
+// Reads the keyboard map again where another program changed it (a layout switch) since `seen` was taken:
+// only a change announced since is compared, RelayPad's own told apart by what it bound. Whether it had changed.
 bool FollowKeyboardChanges(X11Connection& connection, std::unique_ptr<KeyboardMap>& keyboard, SpareKeys& spare,
-                           std::optional<std::uint64_t>& seen) {
+                           std::uint64_t& seen) {
   connection.HandlePendingEvents();
   if (seen == connection.KeyboardMapChanges()) return false;
   seen = connection.KeyboardMapChanges();
@@ -114,13 +114,14 @@ class GroupLock {
 class Typing {
  public:
   Typing(X11Connection& connection, WindowSystem& windows, WindowHandle receiver,
-         std::unique_ptr<KeyboardMap>& keyboard, SpareKeys& spare, UnreadKeys& unread, HeldModifiers& held,
-         const std::vector<KeyStroke>& strokes)
+         std::unique_ptr<KeyboardMap>& keyboard, std::uint64_t& seenChanges, SpareKeys& spare, UnreadKeys& unread,
+         HeldModifiers& held, const std::vector<KeyStroke>& strokes)
       : connection_(connection),
         display_(connection.display()),
         windows_(windows),
         receiver_(receiver),
         keyboard_(keyboard),
+        seenChanges_(seenChanges),
         spare_(spare),
         unread_(unread),
         strokes_(strokes),
@@ -173,11 +174,11 @@ class Typing {
   // keys are on their way, a receiver that reads them after the change translates them with the new map, so the
   // typing stops as failed rather than call such a text delivered.
   bool ReceiverReady() {
-    const bool typing = seenChanges_.has_value();
-    if (QuitWasRequested() || windows_.GetActiveWindow() != receiver_ || !KeysReach(typing)) return false;
-    if (FollowKeyboardChanges(connection_, keyboard_, spare_, seenChanges_) && typing) {
+    if (QuitWasRequested() || windows_.GetActiveWindow() != receiver_ || !KeysReach(typing_)) return false;
+    if (FollowKeyboardChanges(connection_, keyboard_, spare_, seenChanges_) && typing_) {
       throw PlatformError("the keyboard map was changed by another program while typing");
     }
+    typing_ = true;
     return true;
   }
 
@@ -255,7 +256,8 @@ class Typing {
   WindowSystem& windows_;
   WindowHandle receiver_;
   std::unique_ptr<KeyboardMap>& keyboard_;
-  std::optional<std::uint64_t> seenChanges_;
+  std::uint64_t& seenChanges_;
+  bool typing_ = false;  // past the check before the first key
   SpareKeys& spare_;
   UnreadKeys& unread_;
   const std::vector<KeyStroke>& strokes_;
@@ -300,6 +302,9 @@ SendResult X11KeystrokeSender::SendKeys(WindowHandle receiver, std::string_view 
   WaitUntilKeysAreLetGo(connection_.display());
   if (windows_.GetActiveWindow() != receiver) return SendResult::ReceiverLost;
   if (!keyboard_) {
+    // Taken before the map is read: a change made after it is announced by a later event.
+    connection_.HandlePendingEvents();
+    seenChanges_ = connection_.KeyboardMapChanges();
     keyboard_ = std::make_unique<KeyboardMap>(connection_.display());
     spare_ = std::make_unique<SpareKeys>(connection_.display(), *keyboard_);
   } else {
@@ -313,7 +318,8 @@ SendResult X11KeystrokeSender::SendKeys(WindowHandle receiver, std::string_view 
       if (alive.lock()) PressHeldModifiersAgain();
     });
   }
-  return Typing(connection_, windows_, receiver, keyboard_, *spare_, unread_, *held_, *strokes).Run();
+  return Typing(connection_, windows_, receiver, keyboard_, seenChanges_, *spare_, unread_, *held_, *strokes)
+      .Run();
 }
 
 void X11KeystrokeSender::PressHeldModifiersAgain() {

@@ -2,6 +2,7 @@
 // a spare keycode, and the bindings stay for later texts until RelayPad ends.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/Platform.h"
@@ -31,6 +32,7 @@ class X11KeystrokeSender final : public KeystrokeSender {
   X11Connection& connection_;
   WindowSystem& windows_;
   std::unique_ptr<KeyboardMap> keyboard_;  // read at the first text
+  std::uint64_t seenChanges_ = 0;          // the connection's count of keyboard-map changes it follows
   std::unique_ptr<SpareKeys> spare_;
   UnreadKeys unread_;
   // The modifiers the user held when a delivery began stay released for all its pieces: pressed again between
