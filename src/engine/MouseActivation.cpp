@@ -27,7 +27,9 @@ void MouseActivation::TrackMouseActivation() {
     if (active == frame && state.LastActiveWindow != active) {
       if (options.AutoActive && isOwn(LastCursorTask)) {
         ActivateWindow(engine_, state.LastActiveWindow);
-      } else if (state.running && options.AutoDeactive && !(cursor == LastCursorPos)) {
+      } else if (state.running && options.AutoDeactive && FrameActiveNoted && !(cursor == LastCursorPos)) {
+        // FrameActiveNoted: the previous pass saw RelayPad active too, so the cursor moved while it was active;
+        // a move made before (a busy RelayPad may run no pass in between) is not the user leaving it.
         ActivateWindow(engine_, state.LastActiveWindow);
       }
     }

@@ -87,6 +87,18 @@ TEST_F(MouseActivationTest, AutoDeactiveWhileRunningGivesTheActivationBackOnTheF
   EXPECT_EQ(windows.GetActiveWindow(), editor);
 }
 
+TEST_F(MouseActivationTest, AutoDeactiveCountsOnlyMovementsMadeWhileRelayPadIsActive) {
+  state.options.AutoDeactive = true;
+  state.running = true;
+  // The cursor moved to rest, then a copy made RelayPad active, and no pass ran in between.
+  windows.Activate(Frame());
+  OverEditor({760, 140});
+  OverEditor({760, 140});
+  EXPECT_EQ(windows.GetActiveWindow(), Frame());
+  OverEditor({761, 140});
+  EXPECT_EQ(windows.GetActiveWindow(), editor);
+}
+
 TEST_F(MouseActivationTest, AutoDeactiveDoesNotMakeTwoOtherProgramsTakeTheActivationFromEachOther) {
   state.options.AutoDeactive = true;
   state.running = true;
