@@ -273,7 +273,9 @@ TEST_F(X11ClipboardTest, ARestoredSecretIsServedOnlyWhileItsOwnerRuns) {
   clipboard_->OfferPasteText("temporary");
   ASSERT_TRUE(Eventually([&] { return leaving.Wait(0ms).has_value(); }));
   clipboard_->Restore(*saved);
-  EXPECT_EQ(Owner("clipboard"), static_cast<Window>(None));
+  // The process has ended, but the server may not have destroyed its window yet: then the secret is put back
+  // and given up as soon as the window's end is seen.
+  EXPECT_TRUE(Eventually([&] { return Owner("clipboard") == None; }));
   EXPECT_TRUE(ReadsEventually(""));
 
   // One that stays: served until it exits.
