@@ -252,6 +252,27 @@ TEST_F(KeystrokeSenderTest, PressesAgainOnlyTheModifiersStillHeld) {
   }
 }
 
+// A program that holds Shift through XTest, as the typing does, and lets go of it again and again meanwhile: its
+// releases go to the same keyboard, and would let go of the typing's own Shift in the middle of a capital.
+TEST_F(KeystrokeSenderTest, AHolderLettingGoMeanwhileLeavesTheTypingsShiftAlone) {
+  const std::string file = File("typed");
+  DesktopClient receiver = desktop().StartReceiver("receiver", file);
+  Finger finger(desktop().DisplayName(), XK_Shift_L, false);
+  ASSERT_TRUE(finger.Ready());
+  finger.Press();
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "ABCDEFGHIJKLMNOPQRSTUVWXYZ ";
+  std::atomic<bool> typed = false;
+  std::jthread lifting([&] {
+    while (!typed) finger.Lift();
+  });
+  EXPECT_EQ(sender().SendKeys(receiver.window, text), SendResult::Delivered);
+  typed = true;
+  lifting.join();
+  connection().ProcessPendingEvents();
+  EXPECT_TRUE(Receives(file, text));
+}
+
 // Shift+Enter starts a delivery of several pieces and the hand lets go of Shift just after: pressed again
 // between the pieces, or just before the hand lets go, Shift would reach the receiver as a tap of its own,
 // which an input method takes for its switch.

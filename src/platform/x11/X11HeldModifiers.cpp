@@ -90,10 +90,10 @@ KeyBits KeysOf(Display* display, XDevice* keyboard) {
 
 HeldModifiers::HeldModifiers(Display* display) : display_(display) {
   InstallErrorHandlers();
-  const std::vector<KeyCode> held = HeldModifierKeys(display_);
-  if (held.empty()) return;
-  if (Watch()) FindHolds(held);
-  for (KeyCode code : held) {
+  released_ = HeldModifierKeys(display_);
+  if (released_.empty()) return;
+  if (Watch()) FindHolds(released_);
+  for (KeyCode code : released_) {
     // Held by no keyboard that can be watched: whether the user lets go could not be told, so it is released
     // for good; pressing it again could leave it stuck.
     if (std::none_of(holds_.begin(), holds_.end(), [code](const Hold& hold) { return hold.code == code; })) {
@@ -124,6 +124,10 @@ HeldModifiers::~HeldModifiers() {
 }
 
 bool HeldModifiers::NewlyHeld() const { return !HeldModifierKeys(display_).empty(); }
+
+bool HeldModifiers::WasHeld(KeyCode code) const {
+  return std::find(released_.begin(), released_.end(), code) != released_.end();
+}
 
 void HeldModifiers::WaitForLetGo(std::chrono::milliseconds bound) {
   if (holds_.empty()) return;

@@ -22,6 +22,9 @@ class HeldModifiers {
 
   // Whether the user holds a modifier now that was not released for the typing (pressed since).
   bool NewlyHeld() const;
+  // Whether the key was held, and so released for the typing: the typing presses another key of the same
+  // modifier where there is one, since a holder letting go would release the typing's press of this one.
+  bool WasHeld(KeyCode code) const;
   // Waits, up to `bound`, until the user has let go of every key released for the typing: a key pressed again
   // just before the user lets go would reach the receiver as a tap of its own (an input method takes a lone
   // Shift tap for a switch).
@@ -49,6 +52,7 @@ class HeldModifiers {
   XID ownKeyboard_ = None;  // the XTest keyboard that RelayPad's key events come from
   std::vector<XDevice*> keyboards_;
   std::vector<Hold> holds_;
+  std::vector<KeyCode> released_;
 };
 
 }  // namespace relaypad::platform::x11

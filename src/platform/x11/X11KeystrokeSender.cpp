@@ -67,11 +67,15 @@ void WaitUntilKeysAreLetGo(Display* display) {
   }
 }
 
-KeyCode KeyOf(Display* display, std::initializer_list<KeySym> keysyms) {
+// The first key of the keysyms that was not held when the typing began, else the first key at all.
+KeyCode KeyOf(Display* display, const HeldModifiers& held, std::initializer_list<KeySym> keysyms) {
+  KeyCode first = 0;
   for (KeySym keysym : keysyms) {
-    if (KeyCode code = XKeysymToKeycode(display, keysym); code != 0) return code;
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    if (code != 0 && !held.WasHeld(code)) return code;
+    if (first == 0) first = code;
   }
-  return 0;
+  return first;
 }
 
 // Reads the keyboard map again where another program changed it (a layout switch) since `seen` was taken:
@@ -129,9 +133,9 @@ class Typing {
         focus_(display_),
         held_(held),
         group_(display_, keyboard->Group()),
-        shift_(KeyOf(display_, {XK_Shift_L, XK_Shift_R})),
-        control_(KeyOf(display_, {XK_Control_L, XK_Control_R})),
-        alt_(KeyOf(display_, {XK_Alt_L, XK_Alt_R, XK_Meta_L})) {}
+        shift_(KeyOf(display_, held, {XK_Shift_L, XK_Shift_R})),
+        control_(KeyOf(display_, held, {XK_Control_L, XK_Control_R})),
+        alt_(KeyOf(display_, held, {XK_Alt_L, XK_Alt_R, XK_Meta_L})) {}
 
   SendResult Run() {
     std::size_t sinceCheck = kKeysInFlight;
