@@ -68,14 +68,17 @@ void PrintTo(const LackingCase& c, std::ostream* os) { *os << c.title; }
 class DesignBindingTest : public RelayPadTest, public ::testing::WithParamInterface<LackingCase> {
  protected:
   DesignBindingTest() { WriteSettings("[Option]\nAutoActive=No\nAutoDeactive=No\n"); }
+  // RelayPad lets go of the forms as it ends, so it ends before them.
+  ~DesignBindingTest() override { app.reset(); }
+
+  FormsLackingAName lacking{forms, GetParam().design, GetParam().name, GetParam().index};
+  platform::Platform lackingPlatform{windows, keys, clipboard, lacking};
 };
 
 TEST_P(DesignBindingTest, FailsWhereTheWindowIsMadeNamingWindowAndName) {
   const LackingCase& c = GetParam();
-  FormsLackingAName lacking(forms, c.design, c.name, c.index);
-  platform::Platform lackingPlatform{windows, keys, clipboard, lacking};
   app.emplace(lackingPlatform, core::ProfileFile(SettingsPath()));
-  auto make = [&] {
+  try {
     app->ShowFrame();
     app->FocusEditBox();
     if (c.when == When::OpeningTheViewOptions) MainForm().ClickMenu(MainWndNames::MnOptView);
@@ -84,9 +87,6 @@ TEST_P(DesignBindingTest, FailsWhereTheWindowIsMadeNamingWindowAndName) {
       windows.TapKey(platform::kVkRightButton);
       Pass();
     }
-  };
-  try {
-    make();
     ADD_FAILURE() << "no DesignError";
   } catch (const DesignError& error) {
     EXPECT_EQ(std::string(error.what()), c.error);
