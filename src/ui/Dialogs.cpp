@@ -1,5 +1,7 @@
 #include "ui/Dialogs.h"
 
+#include "ui/DialogNames.h"
+
 namespace relaypad::ui {
 namespace {
 
@@ -9,15 +11,15 @@ constexpr int kButtonHeight = 372;
 }  // namespace
 
 platform::ControlDesign OkButton(int left, int top) {
-  platform::ControlDesign button =
-      platform::ControlAt("BtOK", platform::ControlKind::Button, "OK", left, top, kButtonWidth, kButtonHeight);
+  platform::ControlDesign button = platform::ControlAt(DialogNames::BtOK, platform::ControlKind::Button, "OK",
+                                                       left, top, kButtonWidth, kButtonHeight);
   button.defaultButton = true;
   return button;
 }
 
 platform::ControlDesign CancelButton(int left, int top) {
-  platform::ControlDesign button = platform::ControlAt("BtCancel", platform::ControlKind::Button, "ｷｬﾝｾﾙ", left,
-                                                       top, kButtonWidth, kButtonHeight);
+  platform::ControlDesign button = platform::ControlAt(DialogNames::BtCancel, platform::ControlKind::Button,
+                                                       "ｷｬﾝｾﾙ", left, top, kButtonWidth, kButtonHeight);
   button.cancelButton = true;
   return button;
 }

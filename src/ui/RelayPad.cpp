@@ -32,7 +32,7 @@ void RelayPad::ShowFrame() {
   mouseActivation_.emplace(engine);
 }
 
-void RelayPad::FocusEditBox() { frame_.Main().Form().Get("TxClip").SetFocus(); }
+void RelayPad::FocusEditBox() { frame_.Main().Parts().TxClip.SetFocus(); }
 
 void RelayPad::PollClipboard() { clipboardWatch_->PollClipboard(); }
 

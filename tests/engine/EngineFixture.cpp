@@ -3,7 +3,7 @@
 namespace relaypad::engine {
 namespace {
 
-platform::ControlDesign Field(const char* name, platform::ControlKind kind, int top, int height) {
+platform::ControlDesign FieldDesign(const char* name, platform::ControlKind kind, int top, int height) {
   platform::ControlDesign design;
   design.name = name;
   design.kind = kind;
@@ -23,13 +23,14 @@ platform::FormDesign FieldsDesign() {
   design.top = 1500;
   design.width = 6300;
   design.height = 6000;
-  platform::ControlDesign appList = Field("CoAppList", platform::ControlKind::ComboBox, 75, 315);
+  platform::ControlDesign appList =
+      FieldDesign(ui::MainWndNames::CoAppList, platform::ControlKind::ComboBox, 75, 315);
   appList.sorted = true;
   design.controls = {
       appList,
-      Field("CoHistory", platform::ControlKind::ComboBox, 600, 315),
-      Field("CoClipHistory", platform::ControlKind::ComboBox, 1125, 315),
-      Field("TxClip", platform::ControlKind::MultiLineEditBox, 1650, 3000),
+      FieldDesign(ui::MainWndNames::CoHistory, platform::ControlKind::ComboBox, 600, 315),
+      FieldDesign(ui::MainWndNames::CoClipHistory, platform::ControlKind::ComboBox, 1125, 315),
+      FieldDesign(ui::MainWndNames::TxClip, platform::ControlKind::MultiLineEditBox, 1650, 3000),
   };
   return design;
 }

@@ -11,6 +11,7 @@
 #include "core/AppState.h"
 #include "engine/Engine.h"
 #include "platform/sim/SimDesktop.h"
+#include "ui/MAINWND/MainWndNames.h"
 
 namespace relaypad::engine {
 
@@ -42,10 +43,10 @@ class EngineTest : public ::testing::Test {
   // Another program's window that the user has clicked into.
   platform::WindowHandle AddActiveWindow(const std::string& title);
 
-  platform::sim::SimControl& CoAppList() { return frameForm.Get("CoAppList"); }
-  platform::sim::SimControl& CoHistory() { return frameForm.Get("CoHistory"); }
-  platform::sim::SimControl& CoClipHistory() { return frameForm.Get("CoClipHistory"); }
-  platform::sim::SimControl& TxClip() { return frameForm.Get("TxClip"); }
+  platform::sim::SimControl& CoAppList() { return frameForm.Get(ui::MainWndNames::CoAppList); }
+  platform::sim::SimControl& CoHistory() { return frameForm.Get(ui::MainWndNames::CoHistory); }
+  platform::sim::SimControl& CoClipHistory() { return frameForm.Get(ui::MainWndNames::CoClipHistory); }
+  platform::sim::SimControl& TxClip() { return frameForm.Get(ui::MainWndNames::TxClip); }
   platform::WindowHandle Frame() const { return frameForm.Handle(); }
 
   std::vector<std::string> Entries(const platform::Control& list) const;

@@ -6,6 +6,12 @@
 #include "RelayPadFixture.h"
 #include "engine/Messages.h"
 #include "platform/Twips.h"
+#include "ui/ABOUTWND/AboutWndNames.h"
+#include "ui/ACTOPT/ActOptWndNames.h"
+#include "ui/ENVOPT/EnvOptWndNames.h"
+#include "ui/MAINWND/MainWndNames.h"
+#include "ui/MDIMAINW/MdiMainWndNames.h"
+#include "ui/VIEWOPT/ViewOptWndNames.h"
 
 namespace relaypad::ui {
 namespace {
@@ -54,24 +60,28 @@ struct ActBox {
 };
 
 constexpr ActBox kActBoxes[] = {
-    {"ChOptTransWnd", &core::Options::TransWnd},     {"ChOptClrText", &core::Options::ClrText},
-    {"ChOptAutoAct", &core::Options::AutoActive},    {"ChOptAutoDeact", &core::Options::AutoDeactive},
-    {"ChOptSendByClip", &core::Options::SendByClip},
+    {ActOptWndNames::ChOptTransWnd, &core::Options::TransWnd},
+    {ActOptWndNames::ChOptClrText, &core::Options::ClrText},
+    {ActOptWndNames::ChOptAutoAct, &core::Options::AutoActive},
+    {ActOptWndNames::ChOptAutoDeact, &core::Options::AutoDeactive},
+    {ActOptWndNames::ChOptSendByClip, &core::Options::SendByClip},
 };
 
 TEST_F(DialogsTest, ActionOptionsShowTheOptionsAndOkTakesTheBoxes) {
   for (const ActBox& changed : kActBoxes) {
     SCOPED_TRACE(changed.box);
     const core::Options before = Options();
-    Open("MnOptAct", [&](SimForm& dialog) {
+    Open(MainWndNames::MnOptAct, [&](SimForm& dialog) {
       EXPECT_EQ(dialog.Caption(), "動作オプション");
-      EXPECT_EQ(TabOrder(dialog), (Texts{"ChOptTransWnd", "ChOptClrText", "ChOptAutoAct", "ChOptAutoDeact", "BtOK",
-                                         "BtCancel", "ChOptSendByClip"}));
-      EXPECT_EQ(dialog.FocusedControl(), &dialog.Get("ChOptTransWnd"));
+      EXPECT_EQ(TabOrder(dialog),
+                (Texts{ActOptWndNames::ChOptTransWnd, ActOptWndNames::ChOptClrText, ActOptWndNames::ChOptAutoAct,
+                       ActOptWndNames::ChOptAutoDeact, ActOptWndNames::BtOK, ActOptWndNames::BtCancel,
+                       ActOptWndNames::ChOptSendByClip}));
+      EXPECT_EQ(dialog.FocusedControl(), &dialog.Get(ActOptWndNames::ChOptTransWnd));
       EXPECT_EQ(dialog.OuterRect(), Centred(5592, 2232));
       for (const ActBox& box : kActBoxes) EXPECT_EQ(dialog.Get(box.box).Checked(), before.*box.option) << box.box;
       dialog.Get(changed.box).Click();
-      dialog.Get("BtOK").Click();
+      dialog.Get(ActOptWndNames::BtOK).Click();
     });
     EXPECT_TRUE(ClosedByTheUser());
     for (const ActBox& box : kActBoxes) {
@@ -83,19 +93,19 @@ TEST_F(DialogsTest, ActionOptionsShowTheOptionsAndOkTakesTheBoxes) {
 
 TEST_F(DialogsTest, CancelAndEscChangeNothing) {
   const core::Options before = Options();
-  Open("MnOptAct", [](SimForm& dialog) {
-    dialog.Get("ChOptTransWnd").Click();
-    dialog.Get("BtCancel").Click();
+  Open(MainWndNames::MnOptAct, [](SimForm& dialog) {
+    dialog.Get(ActOptWndNames::ChOptTransWnd).Click();
+    dialog.Get(ActOptWndNames::BtCancel).Click();
   });
   EXPECT_TRUE(ClosedByTheUser());
-  Open("MnOptView", [](SimForm& dialog) {
-    dialog.Get("ChOptTop").Click();
-    dialog.Get("ChOptViewToolBar").Type(27);
+  Open(MainWndNames::MnOptView, [](SimForm& dialog) {
+    dialog.Get(ViewOptWndNames::ChOptTop).Click();
+    dialog.Get(ViewOptWndNames::ChOptViewToolBar).Type(27);
   });
   EXPECT_TRUE(ClosedByTheUser());
-  Open("MnOptEnv", [](SimForm& dialog) {
-    dialog.Get("EdHistoryNo").SetText("3");
-    dialog.Get("BtCancel").Click();
+  Open(MainWndNames::MnOptEnv, [](SimForm& dialog) {
+    dialog.Get(EnvOptWndNames::EdHistoryNo).SetText("3");
+    dialog.Get(EnvOptWndNames::BtCancel).Click();
   });
   EXPECT_EQ(Options().TransWnd, before.TransWnd);
   EXPECT_EQ(Options().Top, before.Top);
@@ -103,9 +113,9 @@ TEST_F(DialogsTest, CancelAndEscChangeNothing) {
 }
 
 TEST_F(DialogsTest, EnterInADialogPressesOk) {
-  Open("MnOptAct", [](SimForm& dialog) {
-    dialog.Get("ChOptSendByClip").Click();
-    dialog.Get("ChOptSendByClip").Type(13);
+  Open(MainWndNames::MnOptAct, [](SimForm& dialog) {
+    dialog.Get(ActOptWndNames::ChOptSendByClip).Click();
+    dialog.Get(ActOptWndNames::ChOptSendByClip).Type(13);
   });
   EXPECT_TRUE(ClosedByTheUser());
   EXPECT_FALSE(Options().SendByClip);
@@ -113,21 +123,21 @@ TEST_F(DialogsTest, EnterInADialogPressesOk) {
 
 TEST_F(DialogsTest, DialogIsCentredOverTheFrameEvenPartlyOffTheScreen) {
   FrameForm().MoveOuter({-250, -40, 150, 300});
-  Open("MnOptAct", [&](SimForm& dialog) {
+  Open(MainWndNames::MnOptAct, [&](SimForm& dialog) {
     EXPECT_EQ(dialog.OuterRect(), Centred(5592, 2232));
     EXPECT_LT(dialog.OuterRect().left, 0);
-    dialog.Get("BtCancel").Click();
+    dialog.Get(ActOptWndNames::BtCancel).Click();
   });
 }
 
 TEST_F(DialogsTest, IdleTasksDoNotRunWhileADialogIsOpenSoOnlyTheLastCopyIsSeen) {
-  Open("MnOptAct", [&](SimForm& dialog) {
+  Open(MainWndNames::MnOptAct, [&](SimForm& dialog) {
     clipboard.Copy("first");
     clipboard.Copy("second");
-    dialog.Get("BtOK").Click();
+    dialog.Get(ActOptWndNames::BtOK).Click();
   });
   Pass();
-  EXPECT_EQ(Entries(Field("CoClipHistory")), Texts{"second"});
+  EXPECT_EQ(Entries(Field(MainWndNames::CoClipHistory)), Texts{"second"});
 }
 
 // ---------------------------------------------------------------------------
@@ -137,80 +147,81 @@ class ViewOptionsTest : public DialogsTest {
  protected:
   // Opens the dialog, sets the boxes and presses OK.
   void SetViewOptions(bool toolbar, bool history, bool clip) {
-    Open("MnOptView", [=](SimForm& dialog) {
-      dialog.Get("ChOptViewToolBar").SetChecked(toolbar);
-      dialog.Get("ChOptViewHistory").SetChecked(history);
-      dialog.Get("ChOptViewClip").SetChecked(clip);
-      dialog.Get("BtOK").Click();
+    Open(MainWndNames::MnOptView, [=](SimForm& dialog) {
+      dialog.Get(ViewOptWndNames::ChOptViewToolBar).SetChecked(toolbar);
+      dialog.Get(ViewOptWndNames::ChOptViewHistory).SetChecked(history);
+      dialog.Get(ViewOptWndNames::ChOptViewClip).SetChecked(clip);
+      dialog.Get(ViewOptWndNames::BtOK).Click();
     });
   }
   int Top(const char* name) { return Field(name).Bounds().top; }
-  int TxClipHeight() { return Field("TxClip").Bounds().Height(); }
+  int TxClipHeight() { return Field(MainWndNames::TxClip).Bounds().Height(); }
 };
 
 TEST_F(ViewOptionsTest, ShowsTheOptionsCentred) {
   Options().ViewClip = false;
-  Open("MnOptView", [&](SimForm& dialog) {
+  Open(MainWndNames::MnOptView, [&](SimForm& dialog) {
     EXPECT_EQ(dialog.Caption(), "表示オプション");
-    EXPECT_EQ(TabOrder(dialog),
-              (Texts{"ChOptTop", "ChOptViewToolBar", "ChOptViewHistory", "ChOptViewClip", "BtOK", "BtCancel"}));
-    EXPECT_EQ(dialog.FocusedControl(), &dialog.Get("ChOptTop"));
+    EXPECT_EQ(TabOrder(dialog), (Texts{ViewOptWndNames::ChOptTop, ViewOptWndNames::ChOptViewToolBar,
+                                       ViewOptWndNames::ChOptViewHistory, ViewOptWndNames::ChOptViewClip,
+                                       ViewOptWndNames::BtOK, ViewOptWndNames::BtCancel}));
+    EXPECT_EQ(dialog.FocusedControl(), &dialog.Get(ViewOptWndNames::ChOptTop));
     EXPECT_EQ(dialog.OuterRect(), Centred(4476, 1932));
-    EXPECT_TRUE(dialog.Get("ChOptTop").Checked());
-    EXPECT_TRUE(dialog.Get("ChOptViewToolBar").Checked());
-    EXPECT_TRUE(dialog.Get("ChOptViewHistory").Checked());
-    EXPECT_FALSE(dialog.Get("ChOptViewClip").Checked());
-    dialog.Get("BtCancel").Click();
+    EXPECT_TRUE(dialog.Get(ViewOptWndNames::ChOptTop).Checked());
+    EXPECT_TRUE(dialog.Get(ViewOptWndNames::ChOptViewToolBar).Checked());
+    EXPECT_TRUE(dialog.Get(ViewOptWndNames::ChOptViewHistory).Checked());
+    EXPECT_FALSE(dialog.Get(ViewOptWndNames::ChOptViewClip).Checked());
+    dialog.Get(ViewOptWndNames::BtCancel).Click();
   });
 }
 
 TEST_F(ViewOptionsTest, HidingTheTransferHistoryRearrangesAtOnce) {
   SetViewOptions(true, false, true);
   EXPECT_FALSE(Options().ViewHistory);
-  EXPECT_FALSE(Field("StHistory").IsVisible());
-  EXPECT_FALSE(Field("CoHistory").IsVisible());
-  EXPECT_EQ(Top("StClipHistory"), 48);
-  EXPECT_EQ(Top("StClip"), 91);
+  EXPECT_FALSE(Field(MainWndNames::StHistory).IsVisible());
+  EXPECT_FALSE(Field(MainWndNames::CoHistory).IsVisible());
+  EXPECT_EQ(Top(MainWndNames::StClipHistory), 48);
+  EXPECT_EQ(Top(MainWndNames::StClip), 91);
   SetViewOptions(true, true, true);
-  EXPECT_TRUE(Field("CoHistory").IsVisible());
-  EXPECT_EQ(Top("StClip"), 134);
+  EXPECT_TRUE(Field(MainWndNames::CoHistory).IsVisible());
+  EXPECT_EQ(Top(MainWndNames::StClip), 134);
 }
 
 TEST_F(ViewOptionsTest, HidingTheToolbarRearrangesThroughTheResize) {
   const int before = TxClipHeight();
   SetViewOptions(false, true, true);
   EXPECT_FALSE(Options().ViewToolBar);
-  EXPECT_FALSE(FrameForm().Get("PiToolBar").IsVisible());
+  EXPECT_FALSE(FrameForm().Get(MdiMainWndNames::PiToolBar).IsVisible());
   EXPECT_EQ(TxClipHeight(), before + 41);
   SetViewOptions(true, true, true);
-  EXPECT_TRUE(FrameForm().Get("PiToolBar").IsVisible());
+  EXPECT_TRUE(FrameForm().Get(MdiMainWndNames::PiToolBar).IsVisible());
   EXPECT_EQ(TxClipHeight(), before);
 }
 
 TEST_F(ViewOptionsTest, ToolbarAndHistoriesTogetherRearrangeWithTheNewHistorySettings) {
   SetViewOptions(false, false, false);
-  EXPECT_FALSE(Field("CoHistory").IsVisible());
-  EXPECT_FALSE(Field("CoClipHistory").IsVisible());
-  EXPECT_EQ(Top("StClip"), 48);
-  EXPECT_EQ(Field("TxClip").Bounds().bottom, MainForm().ClientHeight() - 7);
+  EXPECT_FALSE(Field(MainWndNames::CoHistory).IsVisible());
+  EXPECT_FALSE(Field(MainWndNames::CoClipHistory).IsVisible());
+  EXPECT_EQ(Top(MainWndNames::StClip), 48);
+  EXPECT_EQ(Field(MainWndNames::TxClip).Bounds().bottom, MainForm().ClientHeight() - 7);
 }
 
 TEST_F(ViewOptionsTest, OkWithNothingChangedLeavesTheWindowUntouched) {
-  Field("StClip").Move(1, 2, 3, 4);
+  Field(MainWndNames::StClip).Move(1, 2, 3, 4);
   SetViewOptions(true, true, true);
-  EXPECT_EQ(Field("StClip").Bounds(), (Rect{1, 2, 4, 6}));
+  EXPECT_EQ(Field(MainWndNames::StClip).Bounds(), (Rect{1, 2, 4, 6}));
 }
 
 TEST_F(ViewOptionsTest, TopOnlyChangesTheOptionAndTheKeepAboveState) {
   Pass();
   ASSERT_TRUE(windows.KeepsAbove(FrameHandle()));
-  Field("StClip").Move(1, 2, 3, 4);
-  Open("MnOptView", [](SimForm& dialog) {
-    dialog.Get("ChOptTop").Click();
-    dialog.Get("BtOK").Click();
+  Field(MainWndNames::StClip).Move(1, 2, 3, 4);
+  Open(MainWndNames::MnOptView, [](SimForm& dialog) {
+    dialog.Get(ViewOptWndNames::ChOptTop).Click();
+    dialog.Get(ViewOptWndNames::BtOK).Click();
   });
   EXPECT_FALSE(Options().Top);
-  EXPECT_EQ(Field("StClip").Bounds(), (Rect{1, 2, 4, 6}));
+  EXPECT_EQ(Field(MainWndNames::StClip).Bounds(), (Rect{1, 2, 4, 6}));
   Pass();
   EXPECT_FALSE(windows.KeepsAbove(FrameHandle()));
 }
@@ -223,10 +234,10 @@ class EnvOptionsTest : public DialogsTest {
   // Opens the dialog, fills in the two counts and presses OK; the dialog's state after OK is left to `after`.
   void Submit(const std::string& historyNo, const std::string& clipHistoryNo,
               std::function<void(SimForm&)> after = {}) {
-    Open("MnOptEnv", [=](SimForm& dialog) {
-      dialog.Get("EdHistoryNo").SetText(historyNo);
-      dialog.Get("EdClipHistoryNo").SetText(clipHistoryNo);
-      dialog.Get("BtOK").Click();
+    Open(MainWndNames::MnOptEnv, [=](SimForm& dialog) {
+      dialog.Get(EnvOptWndNames::EdHistoryNo).SetText(historyNo);
+      dialog.Get(EnvOptWndNames::EdClipHistoryNo).SetText(clipHistoryNo);
+      dialog.Get(EnvOptWndNames::BtOK).Click();
       if (after) after(dialog);
     });
   }
@@ -237,23 +248,26 @@ TEST_F(EnvOptionsTest, OpensCentredWithTheValuesAndTheRangeTextsOnce) {
   Options().ClipHistoryNo = 20;
   Options().SendTextKey = "<＜#";
   for (int opening = 0; opening < 2; ++opening) {
-    Open("MnOptEnv", [&](SimForm& dialog) {
+    Open(MainWndNames::MnOptEnv, [&](SimForm& dialog) {
       EXPECT_EQ(dialog.Caption(), "環境オプション");
-      EXPECT_EQ(TabOrder(dialog), (Texts{"EdHistoryNo", "EdClipHistoryNo", "EdSendTextKey", "BtOK", "BtCancel"}));
-      EXPECT_EQ(dialog.FocusedControl(), &dialog.Get("EdHistoryNo"));
+      EXPECT_EQ(TabOrder(dialog),
+                (Texts{EnvOptWndNames::EdHistoryNo, EnvOptWndNames::EdClipHistoryNo, EnvOptWndNames::EdSendTextKey,
+                       EnvOptWndNames::BtOK, EnvOptWndNames::BtCancel}));
+      EXPECT_EQ(dialog.FocusedControl(), &dialog.Get(EnvOptWndNames::EdHistoryNo));
       EXPECT_EQ(dialog.OuterRect(), Centred(5028, 2712));
-      EXPECT_EQ(dialog.Get("StHistoryNo").Text(), "転送履歴数(&H) (1～32)");
-      EXPECT_EQ(dialog.Get("StClipHistoryNo").Text(), "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの履歴数(&B) (1～32)");
-      EXPECT_EQ(dialog.Get("StSendTextKey").Text(), "転送要求文字(&T) (最大20ﾊﾞｲﾄ)");
-      EXPECT_EQ(dialog.Get("EdHistoryNo").Text(), "5");
-      EXPECT_EQ(dialog.Get("EdClipHistoryNo").Text(), "20");
-      EXPECT_EQ(dialog.Get("VsHistoryNo").Value(), 5);
-      EXPECT_EQ(dialog.Get("VsClipHistoryNo").Value(), 20);
-      EXPECT_EQ(dialog.Get("VsHistoryNo").Minimum(), 1);
-      EXPECT_EQ(dialog.Get("VsHistoryNo").Maximum(), 32);
-      EXPECT_EQ(dialog.Get("VsHistoryNo").Bounds().Height(), dialog.Get("EdHistoryNo").Bounds().Height());
-      EXPECT_EQ(dialog.Get("EdSendTextKey").Text(), "<＜#");
-      dialog.Get("BtCancel").Click();
+      EXPECT_EQ(dialog.Get(EnvOptWndNames::StHistoryNo).Text(), "転送履歴数(&H) (1～32)");
+      EXPECT_EQ(dialog.Get(EnvOptWndNames::StClipHistoryNo).Text(), "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの履歴数(&B) (1～32)");
+      EXPECT_EQ(dialog.Get(EnvOptWndNames::StSendTextKey).Text(), "転送要求文字(&T) (最大20ﾊﾞｲﾄ)");
+      EXPECT_EQ(dialog.Get(EnvOptWndNames::EdHistoryNo).Text(), "5");
+      EXPECT_EQ(dialog.Get(EnvOptWndNames::EdClipHistoryNo).Text(), "20");
+      EXPECT_EQ(dialog.Get(EnvOptWndNames::VsHistoryNo).Value(), 5);
+      EXPECT_EQ(dialog.Get(EnvOptWndNames::VsClipHistoryNo).Value(), 20);
+      EXPECT_EQ(dialog.Get(EnvOptWndNames::VsHistoryNo).Minimum(), 1);
+      EXPECT_EQ(dialog.Get(EnvOptWndNames::VsHistoryNo).Maximum(), 32);
+      EXPECT_EQ(dialog.Get(EnvOptWndNames::VsHistoryNo).Bounds().Height(),
+                dialog.Get(EnvOptWndNames::EdHistoryNo).Bounds().Height());
+      EXPECT_EQ(dialog.Get(EnvOptWndNames::EdSendTextKey).Text(), "<＜#");
+      dialog.Get(EnvOptWndNames::BtCancel).Click();
     });
   }
 }
@@ -274,8 +288,8 @@ TEST_P(HistoryCountTest, IsReadAsANumberInOneToThirtyTwo) {
   Submit(c.typed, "8", [&](SimForm& dialog) {
     stayedOpen = dialog.IsOpen();
     if (stayedOpen) {
-      EXPECT_EQ(dialog.FocusedControl(), &dialog.Get("EdHistoryNo"));
-      dialog.Get("BtCancel").Click();
+      EXPECT_EQ(dialog.FocusedControl(), &dialog.Get(EnvOptWndNames::EdHistoryNo));
+      dialog.Get(EnvOptWndNames::BtCancel).Click();
     }
   });
   if (c.accepted != 0) {
@@ -304,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EnvOptionsTest, BothCountsInvalidReportsOnlyTheTransferHistory) {
   Submit("0", "40", [](SimForm& dialog) {
     EXPECT_TRUE(dialog.IsOpen());
-    EXPECT_EQ(dialog.FocusedControl(), &dialog.Get("EdHistoryNo"));
+    EXPECT_EQ(dialog.FocusedControl(), &dialog.Get(EnvOptWndNames::EdHistoryNo));
   });
   EXPECT_EQ(Messages(), Texts{std::string(engine::kInvalidHistoryNo)});
 }
@@ -313,17 +327,17 @@ TEST_F(EnvOptionsTest, InvalidClipboardCountChangesNotEvenTheValidOne) {
   AddTransferHistory({"1", "2", "3", "4", "5"});
   Submit("3", "33", [](SimForm& dialog) {
     EXPECT_TRUE(dialog.IsOpen());
-    EXPECT_EQ(dialog.FocusedControl(), &dialog.Get("EdClipHistoryNo"));
+    EXPECT_EQ(dialog.FocusedControl(), &dialog.Get(EnvOptWndNames::EdClipHistoryNo));
   });
   EXPECT_EQ(Messages(), Texts{std::string(engine::kInvalidClipHistoryNo)});
   EXPECT_EQ(Options().HistoryNo, 8);
-  EXPECT_EQ(Field("CoHistory").ListCount(), 5);
+  EXPECT_EQ(Field(MainWndNames::CoHistory).ListCount(), 5);
 }
 
 TEST_F(EnvOptionsTest, CorrectedCountIsAcceptedAtTheNextOk) {
   Submit("0", "8", [](SimForm& dialog) {
-    dialog.Get("EdHistoryNo").SetText("4");
-    dialog.Get("BtOK").Click();
+    dialog.Get(EnvOptWndNames::EdHistoryNo).SetText("4");
+    dialog.Get(EnvOptWndNames::BtOK).Click();
   });
   EXPECT_TRUE(ClosedByTheUser());
   EXPECT_EQ(Options().HistoryNo, 4);
@@ -335,28 +349,28 @@ TEST_F(EnvOptionsTest, LowerCountsTrimBothListsAndHigherOnesRemoveNothing) {
   Submit("3", "2");
   EXPECT_EQ(Options().HistoryNo, 3);
   EXPECT_EQ(Options().ClipHistoryNo, 2);
-  EXPECT_EQ(Entries(Field("CoHistory")), (Texts{"8", "7", "6"}));
-  EXPECT_EQ(Entries(Field("CoClipHistory")), (Texts{"d", "c"}));
+  EXPECT_EQ(Entries(Field(MainWndNames::CoHistory)), (Texts{"8", "7", "6"}));
+  EXPECT_EQ(Entries(Field(MainWndNames::CoClipHistory)), (Texts{"d", "c"}));
   Submit("32", "32");
-  EXPECT_EQ(Entries(Field("CoHistory")), (Texts{"8", "7", "6"}));
+  EXPECT_EQ(Entries(Field(MainWndNames::CoHistory)), (Texts{"8", "7", "6"}));
   AddTransferHistory({"9"});
-  EXPECT_EQ(Field("CoHistory").ListCount(), 4);
+  EXPECT_EQ(Field(MainWndNames::CoHistory).ListCount(), 4);
 }
 
 TEST_F(EnvOptionsTest, SpinControlWritesItsValueOverWhatWasTyped) {
-  Open("MnOptEnv", [](SimForm& dialog) {
-    dialog.Get("VsHistoryNo").Scroll(12);
-    EXPECT_EQ(dialog.Get("EdHistoryNo").Text(), "12");
-    dialog.Get("EdHistoryNo").SetText("");
-    dialog.Get("EdHistoryNo").TypeText("30");
-    EXPECT_EQ(dialog.Get("VsHistoryNo").Value(), 12);
-    dialog.Get("VsHistoryNo").Scroll(13);
-    EXPECT_EQ(dialog.Get("EdHistoryNo").Text(), "13");
-    dialog.Get("VsHistoryNo").Scroll(40);
-    EXPECT_EQ(dialog.Get("EdHistoryNo").Text(), "32");
-    dialog.Get("VsClipHistoryNo").Scroll(0);
-    EXPECT_EQ(dialog.Get("EdClipHistoryNo").Text(), "1");
-    dialog.Get("BtOK").Click();
+  Open(MainWndNames::MnOptEnv, [](SimForm& dialog) {
+    dialog.Get(EnvOptWndNames::VsHistoryNo).Scroll(12);
+    EXPECT_EQ(dialog.Get(EnvOptWndNames::EdHistoryNo).Text(), "12");
+    dialog.Get(EnvOptWndNames::EdHistoryNo).SetText("");
+    dialog.Get(EnvOptWndNames::EdHistoryNo).TypeText("30");
+    EXPECT_EQ(dialog.Get(EnvOptWndNames::VsHistoryNo).Value(), 12);
+    dialog.Get(EnvOptWndNames::VsHistoryNo).Scroll(13);
+    EXPECT_EQ(dialog.Get(EnvOptWndNames::EdHistoryNo).Text(), "13");
+    dialog.Get(EnvOptWndNames::VsHistoryNo).Scroll(40);
+    EXPECT_EQ(dialog.Get(EnvOptWndNames::EdHistoryNo).Text(), "32");
+    dialog.Get(EnvOptWndNames::VsClipHistoryNo).Scroll(0);
+    EXPECT_EQ(dialog.Get(EnvOptWndNames::EdClipHistoryNo).Text(), "1");
+    dialog.Get(EnvOptWndNames::BtOK).Click();
   });
   EXPECT_EQ(Options().HistoryNo, 32);
   EXPECT_EQ(Options().ClipHistoryNo, 1);
@@ -373,10 +387,10 @@ void PrintTo(const SendTextKeyCase& c, std::ostream* os) { *os << c.name; }
 class SendTextKeyTest : public EnvOptionsTest, public ::testing::WithParamInterface<SendTextKeyCase> {};
 
 TEST_P(SendTextKeyTest, IsStoredWithoutLeadingBlanksWithinTwentyBytes) {
-  Open("MnOptEnv", [&](SimForm& dialog) {
-    dialog.Get("EdSendTextKey").SetText("");
-    dialog.Get("EdSendTextKey").TypeText(GetParam().typed);
-    dialog.Get("BtOK").Click();
+  Open(MainWndNames::MnOptEnv, [&](SimForm& dialog) {
+    dialog.Get(EnvOptWndNames::EdSendTextKey).SetText("");
+    dialog.Get(EnvOptWndNames::EdSendTextKey).TypeText(GetParam().typed);
+    dialog.Get(EnvOptWndNames::BtOK).Click();
   });
   EXPECT_EQ(Options().SendTextKey, GetParam().stored);
 }
@@ -393,16 +407,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SendTextKeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EnvOptionsTest, EmptySendTextKeyMeansNoRequestIsEverRecognised) {
-  Field("TxClip").SetText("kept");
-  Open("MnOptEnv", [](SimForm& dialog) {
-    dialog.Get("EdSendTextKey").SetText("");
-    dialog.Get("BtOK").Click();
+  Field(MainWndNames::TxClip).SetText("kept");
+  Open(MainWndNames::MnOptEnv, [](SimForm& dialog) {
+    dialog.Get(EnvOptWndNames::EdSendTextKey).SetText("");
+    dialog.Get(EnvOptWndNames::BtOK).Click();
   });
   windows.Activate(windows.AddWindow({.title = "editor"}));
   clipboard.Copy("<");
   Pass();
-  EXPECT_EQ(Field("TxClip").Text(), "kept");
-  EXPECT_EQ(Entries(Field("CoClipHistory")), Texts{"<"});
+  EXPECT_EQ(Field(MainWndNames::TxClip).Text(), "kept");
+  EXPECT_EQ(Entries(Field(MainWndNames::CoClipHistory)), Texts{"<"});
   Exit();
   EXPECT_EQ(Stored("Option", "SendTextKey"), "");
 }
@@ -411,13 +425,13 @@ TEST_F(EnvOptionsTest, EmptySendTextKeyMeansNoRequestIsEverRecognised) {
 // AboutWnd
 
 TEST_F(DialogsTest, AboutBoxIsCentredAndNamesTheProgram) {
-  Open("MnHelpAbout", [&](SimForm& box) {
+  Open(MainWndNames::MnHelpAbout, [&](SimForm& box) {
     EXPECT_EQ(box.Caption(), "バージョン情報");
     EXPECT_EQ(box.OuterRect(), Centred(3756, 2568));
-    EXPECT_EQ(box.Get("StAppName").Text(), "RelayPad");
-    EXPECT_EQ(box.Get("StVersion").Text(), "Version 1.30");
-    EXPECT_EQ(box.FocusedControl(), &box.Get("BtOK"));
-    box.Get("BtOK").Click();
+    EXPECT_EQ(box.Get(AboutWndNames::StAppName).Text(), "RelayPad");
+    EXPECT_EQ(box.Get(AboutWndNames::StVersion).Text(), "Version 1.30");
+    EXPECT_EQ(box.FocusedControl(), &box.Get(AboutWndNames::BtOK));
+    box.Get(AboutWndNames::BtOK).Click();
     EXPECT_FALSE(box.IsOpen());
   });
   EXPECT_TRUE(ClosedByTheUser());
@@ -425,10 +439,10 @@ TEST_F(DialogsTest, AboutBoxIsCentredAndNamesTheProgram) {
 }
 
 TEST_F(DialogsTest, AboutBoxIgnoresEscAndClosesWithEnterOnOk) {
-  Open("MnHelpAbout", [](SimForm& box) {
-    box.Get("BtOK").Type(27);
+  Open(MainWndNames::MnHelpAbout, [](SimForm& box) {
+    box.Get(AboutWndNames::BtOK).Type(27);
     EXPECT_TRUE(box.IsOpen());
-    box.Get("BtOK").Type(13);
+    box.Get(AboutWndNames::BtOK).Type(13);
     EXPECT_FALSE(box.IsOpen());
   });
   EXPECT_TRUE(ClosedByTheUser());
@@ -436,10 +450,10 @@ TEST_F(DialogsTest, AboutBoxIgnoresEscAndClosesWithEnterOnOk) {
 
 TEST_F(DialogsTest, AboutBoxNearTheScreenEdgeIsNotPulledBack) {
   FrameForm().MoveOuter({1100, 900, 1500, 1300});
-  Open("MnHelpAbout", [&](SimForm& box) {
+  Open(MainWndNames::MnHelpAbout, [&](SimForm& box) {
     EXPECT_EQ(box.OuterRect(), Centred(3756, 2568));
     EXPECT_GT(box.OuterRect().right, 1280);
-    box.Get("BtOK").Click();
+    box.Get(AboutWndNames::BtOK).Click();
   });
 }
 

@@ -3,6 +3,7 @@
 
 #include "RelayPadFixture.h"
 #include "core/IdleLoop.h"
+#include "ui/MAINWND/MainWndNames.h"
 
 namespace relaypad::ui {
 namespace {
@@ -24,8 +25,8 @@ class EndOfRunTest : public RelayPadTest {
   }
   void DeliverEditText(const std::string& text) {
     forms.Post([this, text] {
-      Field("TxClip").SetText(text);
-      MainForm().ClickMenu("MnTransCopyApp");
+      Field(MainWndNames::TxClip).SetText(text);
+      MainForm().ClickMenu(MainWndNames::MnTransCopyApp);
     });
   }
   void ExpectEndedWithTheSettingsWritten() {
@@ -75,8 +76,8 @@ TEST_F(EndOfRunTest, DeliveryAskedForAfterTheQuitRequestDoesNotStart) {
   for (const bool sendByClip : {false, true}) {
     Options().SendByClip = sendByClip;
     forms.RequestQuit();
-    Field("TxClip").SetText("late");
-    MainForm().ClickMenu("MnTransCopyApp");
+    Field(MainWndNames::TxClip).SetText("late");
+    MainForm().ClickMenu(MainWndNames::MnTransCopyApp);
     EXPECT_TRUE(keys.Calls().empty()) << sendByClip;
     EXPECT_EQ(Messages(), std::vector<std::string>{}) << sendByClip;
   }

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "RelayPadFixture.h"
+#include "ui/MAINWND/MainWndNames.h"
 
 namespace relaypad::ui {
 namespace {
@@ -14,8 +15,8 @@ class KeysTest : public RelayPadTest {
     WriteSettings("[Option]\nSendByClip=No\nAutoActive=No\nAutoDeactive=No\nTransWnd=No\n");
     Start();
     editor = AddTarget();
-    MainForm().ClickMenu("MnStart");
-    Field("TxClip").TypeText("hello");
+    MainForm().ClickMenu(MainWndNames::MnStart);
+    Field(MainWndNames::TxClip).TypeText("hello");
   }
   void ShiftDown() { windows.PressKey(platform::kVkShift); }
 
@@ -24,76 +25,76 @@ class KeysTest : public RelayPadTest {
 
 TEST_F(KeysTest, ShiftEnterInTheEditBoxCopiesToTheWindowAndIsSwallowed) {
   ShiftDown();
-  Field("TxClip").Type(13);
+  Field(MainWndNames::TxClip).Type(13);
   EXPECT_EQ(keys.ReceivedText(editor), "hello");
-  EXPECT_EQ(Field("TxClip").Text(), "hello");
-  EXPECT_EQ(Entries(Field("CoHistory")), Texts{"hello"});
+  EXPECT_EQ(Field(MainWndNames::TxClip).Text(), "hello");
+  EXPECT_EQ(Entries(Field(MainWndNames::CoHistory)), Texts{"hello"});
   EXPECT_TRUE(State().running);
 }
 
 TEST_F(KeysTest, PlainEnterInTheEditBoxBreaksTheLine) {
-  Field("TxClip").Type(13);
-  EXPECT_EQ(Field("TxClip").Text(), "hello\r\n");
+  Field(MainWndNames::TxClip).Type(13);
+  EXPECT_EQ(Field(MainWndNames::TxClip).Text(), "hello\r\n");
   EXPECT_TRUE(keys.Calls().empty());
 }
 
 TEST_F(KeysTest, ShiftPressedEarlierButReleasedCountsAsUp) {
   windows.TapKey(platform::kVkShift);
-  Field("TxClip").Type(13);
-  EXPECT_EQ(Field("TxClip").Text(), "hello\r\n");
+  Field(MainWndNames::TxClip).Type(13);
+  EXPECT_EQ(Field(MainWndNames::TxClip).Text(), "hello\r\n");
   EXPECT_TRUE(keys.Calls().empty());
 }
 
 TEST_F(KeysTest, CtrlEnterInTheEditBoxMovesToTheWindowAndStops) {
-  Field("TxClip").Type(10);
+  Field(MainWndNames::TxClip).Type(10);
   EXPECT_EQ(keys.ReceivedText(editor), "hello");
-  EXPECT_EQ(Field("TxClip").Text(), "");
-  EXPECT_EQ(Entries(Field("CoHistory")), Texts{"hello"});
+  EXPECT_EQ(Field(MainWndNames::TxClip).Text(), "");
+  EXPECT_EQ(Entries(Field(MainWndNames::CoHistory)), Texts{"hello"});
   EXPECT_FALSE(State().running);
 }
 
 TEST_F(KeysTest, OtherCharactersEditTheEditBox) {
   ShiftDown();
-  Field("TxClip").TypeText("!");
-  EXPECT_EQ(Field("TxClip").Text(), "hello!");
+  Field(MainWndNames::TxClip).TypeText("!");
+  EXPECT_EQ(Field(MainWndNames::TxClip).Text(), "hello!");
   EXPECT_TRUE(keys.Calls().empty());
 }
 
 TEST_F(KeysTest, EnterInTheTransferHistoryReplacesTheEditText) {
   AddTransferHistory({"recalled"});
-  Field("CoHistory").Type(13);
-  EXPECT_EQ(Field("TxClip").Text(), "recalled");
-  EXPECT_TRUE(Field("TxClip").HasFocus());
+  Field(MainWndNames::CoHistory).Type(13);
+  EXPECT_EQ(Field(MainWndNames::TxClip).Text(), "recalled");
+  EXPECT_TRUE(Field(MainWndNames::TxClip).HasFocus());
   EXPECT_TRUE(keys.Calls().empty());
 }
 
 TEST_F(KeysTest, ShiftEnterInTheTransferHistoryDeliversItsText) {
   AddTransferHistory({"recalled"});
   ShiftDown();
-  Field("CoHistory").Type(13);
+  Field(MainWndNames::CoHistory).Type(13);
   EXPECT_EQ(keys.ReceivedText(editor), "recalled");
-  EXPECT_EQ(Field("TxClip").Text(), "hello");
+  EXPECT_EQ(Field(MainWndNames::TxClip).Text(), "hello");
 }
 
 TEST_F(KeysTest, EnterInTheClipboardHistoryInsertsAtTheCaret) {
   AddClipHistory({" world"});
-  Field("TxClip").Select(5, 0);
-  Field("CoClipHistory").Type(13);
-  EXPECT_EQ(Field("TxClip").Text(), "hello world");
-  EXPECT_TRUE(Field("TxClip").HasFocus());
+  Field(MainWndNames::TxClip).Select(5, 0);
+  Field(MainWndNames::CoClipHistory).Type(13);
+  EXPECT_EQ(Field(MainWndNames::TxClip).Text(), "hello world");
+  EXPECT_TRUE(Field(MainWndNames::TxClip).HasFocus());
 }
 
 TEST_F(KeysTest, ShiftEnterInTheClipboardHistoryDeliversItsText) {
   AddClipHistory({"clip"});
   ShiftDown();
-  Field("CoClipHistory").Type(13);
+  Field(MainWndNames::CoClipHistory).Type(13);
   EXPECT_EQ(keys.ReceivedText(editor), "clip");
 }
 
 TEST_F(KeysTest, TypingIntoAHistoryFieldBeepsAndChangesNothing) {
   AddTransferHistory({"entry"});
   AddClipHistory({"clip"});
-  for (const char* name : {"CoHistory", "CoClipHistory"}) {
+  for (const char* name : {MainWndNames::CoHistory, MainWndNames::CoClipHistory}) {
     SCOPED_TRACE(name);
     const std::string before = Field(name).Text();
     const int beeps = forms.BeepCount();
@@ -102,15 +103,15 @@ TEST_F(KeysTest, TypingIntoAHistoryFieldBeepsAndChangesNothing) {
     EXPECT_EQ(Field(name).Text(), before);
     EXPECT_EQ(forms.BeepCount(), beeps + 2);
   }
-  EXPECT_EQ(Field("TxClip").Text(), "hello");
+  EXPECT_EQ(Field(MainWndNames::TxClip).Text(), "hello");
   EXPECT_TRUE(keys.Calls().empty());
   EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(KeysTest, SendTextKeyTypedIntoTheEditBoxIsJustText) {
-  Field("TxClip").TypeText("<");
+  Field(MainWndNames::TxClip).TypeText("<");
   Pass();
-  EXPECT_EQ(Field("TxClip").Text(), "hello<");
+  EXPECT_EQ(Field(MainWndNames::TxClip).Text(), "hello<");
   EXPECT_TRUE(keys.Calls().empty());
 }
 
@@ -118,29 +119,30 @@ using FocusTest = RelayPadTest;
 
 TEST_F(FocusTest, TheFieldThatLastReceivedTheFocusIsRemembered) {
   Start();
-  EXPECT_EQ(Main().LastFocusControl(), &Field("TxClip"));
-  for (const char* name : {"CoAppList", "CoHistory", "CoClipHistory", "TxClip"}) {
+  EXPECT_EQ(Main().LastFocusControl(), &Field(MainWndNames::TxClip));
+  for (const char* name :
+       {MainWndNames::CoAppList, MainWndNames::CoHistory, MainWndNames::CoClipHistory, MainWndNames::TxClip}) {
     Field(name).Click();
     EXPECT_EQ(Main().LastFocusControl(), &Field(name)) << name;
   }
-  Field("CoAppList").DropDown();
-  EXPECT_EQ(Main().LastFocusControl(), &Field("CoAppList"));
+  Field(MainWndNames::CoAppList).DropDown();
+  EXPECT_EQ(Main().LastFocusControl(), &Field(MainWndNames::CoAppList));
 }
 
 TEST_F(FocusTest, CursorEnteringRelayPadFocusesTheEditBoxAndTakesTheTarget) {
   Start();
   const platform::WindowHandle editor = windows.AddWindow({.title = "editor"});
   windows.Activate(editor);
-  Field("CoAppList").SetFocus();
+  Field(MainWndNames::CoAppList).SetFocus();
   windows.Activate(editor);
   windows.MoveCursor({1000, 900});
   Pass();
   windows.MoveCursor({150, 200}, FrameHandle());
   Pass();
   EXPECT_EQ(windows.GetActiveWindow(), FrameHandle());
-  EXPECT_TRUE(Field("TxClip").HasFocus());
-  EXPECT_EQ(Main().LastFocusControl(), &Field("TxClip"));
-  EXPECT_EQ(Field("CoAppList").Text(), "editor");
+  EXPECT_TRUE(Field(MainWndNames::TxClip).HasFocus());
+  EXPECT_EQ(Main().LastFocusControl(), &Field(MainWndNames::TxClip));
+  EXPECT_EQ(Field(MainWndNames::CoAppList).Text(), "editor");
   windows.MoveCursor({1000, 900});
   Pass();
   EXPECT_EQ(windows.GetActiveWindow(), editor);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "RelayPadFixture.h"
+#include "ui/MAINWND/MainWndNames.h"
 
 namespace relaypad::ui {
 namespace {
@@ -38,24 +39,28 @@ TEST_P(LayoutGroupsTest, StacksTheShownGroupsAndPlacesHiddenOnesWhereTheNextBegi
                 "\nViewClip=" + (c.viewClip ? "Yes" : "No") + "\n");
   Start();
   // F = 9: labels 14 high (13.5 rounds to even), combo boxes 21.
-  EXPECT_EQ(Field("StAppList").Bounds(), (Rect{5, 5, W() - 5, 19}));
-  EXPECT_EQ(Top("CoAppList"), 22);
-  EXPECT_EQ(Top("StHistory"), c.stHistory);
-  EXPECT_EQ(Top("CoHistory"), c.coHistory);
-  EXPECT_EQ(Top("StClipHistory"), c.stClipHistory);
-  EXPECT_EQ(Top("CoClipHistory"), c.coClipHistory);
-  EXPECT_EQ(Top("StClip"), c.stClip);
-  EXPECT_EQ(Field("TxClip").Bounds(), (Rect{5, c.txClip, W() - 5, H() - 7}));
-  for (const char* name : {"StAppList", "CoAppList", "StHistory", "CoHistory", "StClipHistory", "CoClipHistory",
-                           "StClip", "TxClip"}) {
+  EXPECT_EQ(Field(MainWndNames::StAppList).Bounds(), (Rect{5, 5, W() - 5, 19}));
+  EXPECT_EQ(Top(MainWndNames::CoAppList), 22);
+  EXPECT_EQ(Top(MainWndNames::StHistory), c.stHistory);
+  EXPECT_EQ(Top(MainWndNames::CoHistory), c.coHistory);
+  EXPECT_EQ(Top(MainWndNames::StClipHistory), c.stClipHistory);
+  EXPECT_EQ(Top(MainWndNames::CoClipHistory), c.coClipHistory);
+  EXPECT_EQ(Top(MainWndNames::StClip), c.stClip);
+  EXPECT_EQ(Field(MainWndNames::TxClip).Bounds(), (Rect{5, c.txClip, W() - 5, H() - 7}));
+  for (const char* name :
+       {MainWndNames::StAppList, MainWndNames::CoAppList, MainWndNames::StHistory, MainWndNames::CoHistory,
+        MainWndNames::StClipHistory, MainWndNames::CoClipHistory, MainWndNames::StClip, MainWndNames::TxClip}) {
     EXPECT_EQ(Field(name).Bounds().left, 5) << name;
     EXPECT_EQ(Field(name).Bounds().Width(), W() - 10) << name;
   }
-  for (const char* name : {"StAppList", "CoAppList", "StClip", "TxClip"}) EXPECT_TRUE(Field(name).IsVisible());
-  EXPECT_EQ(Field("StHistory").IsVisible(), c.viewHistory);
-  EXPECT_EQ(Field("CoHistory").IsVisible(), c.viewHistory);
-  EXPECT_EQ(Field("StClipHistory").IsVisible(), c.viewClip);
-  EXPECT_EQ(Field("CoClipHistory").IsVisible(), c.viewClip);
+  for (const char* name :
+       {MainWndNames::StAppList, MainWndNames::CoAppList, MainWndNames::StClip, MainWndNames::TxClip}) {
+    EXPECT_TRUE(Field(name).IsVisible());
+  }
+  EXPECT_EQ(Field(MainWndNames::StHistory).IsVisible(), c.viewHistory);
+  EXPECT_EQ(Field(MainWndNames::CoHistory).IsVisible(), c.viewHistory);
+  EXPECT_EQ(Field(MainWndNames::StClipHistory).IsVisible(), c.viewClip);
+  EXPECT_EQ(Field(MainWndNames::CoClipHistory).IsVisible(), c.viewClip);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutGroupsTest,
@@ -81,11 +86,11 @@ TEST_P(LayoutFontTest, LabelHeightIsOneAndAHalfTimesTheFontSizeRoundedToEven) {
   MainForm().SetFontPoints(GetParam().points);
   Main().LayoutMainWnd();
   const int h = GetParam().labelHeight;
-  EXPECT_EQ(Field("StAppList").Bounds().Height(), h);
-  EXPECT_EQ(Top("CoAppList"), 5 + h + 3);
-  EXPECT_EQ(Top("StHistory"), 5 + h + 3 + 21 + 5);
-  EXPECT_EQ(Field("StClip").Bounds().Height(), h);
-  EXPECT_EQ(Field("TxClip").Bounds().bottom, H() - 7);
+  EXPECT_EQ(Field(MainWndNames::StAppList).Bounds().Height(), h);
+  EXPECT_EQ(Top(MainWndNames::CoAppList), 5 + h + 3);
+  EXPECT_EQ(Top(MainWndNames::StHistory), 5 + h + 3 + 21 + 5);
+  EXPECT_EQ(Field(MainWndNames::StClip).Bounds().Height(), h);
+  EXPECT_EQ(Field(MainWndNames::TxClip).Bounds().bottom, H() - 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LayoutFontTest,
@@ -98,41 +103,41 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LayoutFontTest,
 TEST_F(LayoutTest, LowClientAreaLeavesTheEditBoxOnePixelHigh) {
   Start();
   SetMainClientHeight(40);
-  EXPECT_EQ(Field("TxClip").Bounds().Height(), 1);
-  EXPECT_EQ(Top("TxClip"), 151);
+  EXPECT_EQ(Field(MainWndNames::TxClip).Bounds().Height(), 1);
+  EXPECT_EQ(Top(MainWndNames::TxClip), 151);
 }
 
 TEST_F(LayoutTest, EveryResizeArrangesTheFieldsAgain) {
   Start();
   SetMainClientHeight(400);
-  EXPECT_EQ(Field("TxClip").Bounds().Height(), 400 - 158);
+  EXPECT_EQ(Field(MainWndNames::TxClip).Bounds().Height(), 400 - 158);
   const Rect outer = FrameForm().OuterRect();
   FrameForm().MoveOuter({outer.left, outer.top, outer.right + 100, outer.bottom});
-  EXPECT_EQ(Field("TxClip").Bounds().Width(), W() - 10);
+  EXPECT_EQ(Field(MainWndNames::TxClip).Bounds().Width(), W() - 10);
 }
 
 TEST_F(LayoutTest, MinimizingKeepsThePositionsAndRestoringArrangesAgain) {
   Start();
-  const Rect before = Field("TxClip").Bounds();
+  const Rect before = Field(MainWndNames::TxClip).Bounds();
   FrameForm().SetState(platform::WindowState::Minimized);
-  EXPECT_EQ(Field("TxClip").Bounds(), before);
-  EXPECT_TRUE(Field("TxClip").IsVisible());
+  EXPECT_EQ(Field(MainWndNames::TxClip).Bounds(), before);
+  EXPECT_TRUE(Field(MainWndNames::TxClip).IsVisible());
   // While minimized only the visibility follows the options.
   Options().ViewHistory = false;
   Main().LayoutMainWnd();
-  EXPECT_FALSE(Field("CoHistory").IsVisible());
-  EXPECT_EQ(Top("StClip"), 134);
+  EXPECT_FALSE(Field(MainWndNames::CoHistory).IsVisible());
+  EXPECT_EQ(Top(MainWndNames::StClip), 134);
   Options().ViewHistory = true;
   FrameForm().SetState(platform::WindowState::Normal);
-  EXPECT_TRUE(Field("CoHistory").IsVisible());
-  EXPECT_EQ(Field("TxClip").Bounds(), before);
+  EXPECT_TRUE(Field(MainWndNames::CoHistory).IsVisible());
+  EXPECT_EQ(Field(MainWndNames::TxClip).Bounds(), before);
 }
 
 TEST_F(LayoutTest, MaximizedFrameArrangesForTheWholeScreen) {
   Start();
   FrameForm().SetState(platform::WindowState::Maximized);
   EXPECT_EQ(W(), 1280 - 8);
-  EXPECT_EQ(Field("TxClip").Bounds(), (Rect{5, 151, W() - 5, H() - 7}));
+  EXPECT_EQ(Field(MainWndNames::TxClip).Bounds(), (Rect{5, 151, W() - 5, H() - 7}));
 }
 
 TEST_F(LayoutTest, HiddenHistoriesStillCollectTexts) {
@@ -140,45 +145,45 @@ TEST_F(LayoutTest, HiddenHistoriesStillCollectTexts) {
   Start();
   clipboard.Copy("copied while hidden");
   Pass();
-  EXPECT_EQ(Entries(Field("CoClipHistory")), std::vector<std::string>{"copied while hidden"});
+  EXPECT_EQ(Entries(Field(MainWndNames::CoClipHistory)), std::vector<std::string>{"copied while hidden"});
   Options().ViewClip = true;
   Main().LayoutMainWnd();
-  EXPECT_TRUE(Field("CoClipHistory").IsVisible());
-  EXPECT_EQ(Field("CoClipHistory").Text(), "copied while hidden");
+  EXPECT_TRUE(Field(MainWndNames::CoClipHistory).IsVisible());
+  EXPECT_EQ(Field(MainWndNames::CoClipHistory).Text(), "copied while hidden");
 }
 
 TEST_F(LayoutTest, MenuBarAndFieldCaptionsAreTheProgramsOwn) {
   Start();
   const std::vector<std::pair<const char*, const char*>> captions = {
-      {"MnEdit", "編集(&E)"},
-      {"MnEditFromHistory", "転送履歴呼び出し(&H)"},
-      {"MnEditFromClip", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ履歴から貼り付け(&B)"},
-      {"MnEditClear", "編集ﾃｷｽﾄｸﾘｱ(&C)"},
-      {"MnEditHistClear", "転送履歴ｸﾘｱ(&I)"},
-      {"MnEditClipHistClear", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの履歴ｸﾘｱ(&O)"},
-      {"MnEditExit", "終了(&X)"},
-      {"MnTrans", "転送(&T)"},
-      {"MnTransMoveApp", "ｳｨﾝﾄﾞｳに移動(&M)"},
-      {"MnTransCopyApp", "～ｺﾋﾟｰ(&C)"},
-      {"MnTransCopyAppHist", "～転送履歴をｺﾋﾟｰ(&H)"},
-      {"MnTransCopyAppClip", "～ｸﾘｯﾌﾟﾎﾞｰﾄﾞ履歴をｺﾋﾟｰ(&B)"},
-      {"MnTransMoveClip", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞに移動(&V)"},
-      {"MnTransCopyClip", "～ｺﾋﾟｰ(&P)"},
-      {"MnTransCopyClipHist", "～転送履歴をｺﾋﾟｰ(&I)"},
-      {"MnTransCopyClipClip", "～ｸﾘｯﾌﾟﾎﾞｰﾄﾞ履歴をｺﾋﾟｰ(&O)"},
-      {"MnStart", "開始!(&S)"},
-      {"MnOption", "ｵﾌﾟｼｮﾝ(&O)"},
-      {"MnOptAct", "動作(&A)..."},
-      {"MnOptView", "表示(&V)..."},
-      {"MnOptEnv", "環境(&E)..."},
-      {"MnHelp", "ﾍﾙﾌﾟ(&H)"},
-      {"MnHelpAbout", "ﾊﾞｰｼﾞｮﾝ情報(&A)"},
+      {MainWndNames::MnEdit, "編集(&E)"},
+      {MainWndNames::MnEditFromHistory, "転送履歴呼び出し(&H)"},
+      {MainWndNames::MnEditFromClip, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ履歴から貼り付け(&B)"},
+      {MainWndNames::MnEditClear, "編集ﾃｷｽﾄｸﾘｱ(&C)"},
+      {MainWndNames::MnEditHistClear, "転送履歴ｸﾘｱ(&I)"},
+      {MainWndNames::MnEditClipHistClear, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの履歴ｸﾘｱ(&O)"},
+      {MainWndNames::MnEditExit, "終了(&X)"},
+      {MainWndNames::MnTrans, "転送(&T)"},
+      {MainWndNames::MnTransMoveApp, "ｳｨﾝﾄﾞｳに移動(&M)"},
+      {MainWndNames::MnTransCopyApp, "～ｺﾋﾟｰ(&C)"},
+      {MainWndNames::MnTransCopyAppHist, "～転送履歴をｺﾋﾟｰ(&H)"},
+      {MainWndNames::MnTransCopyAppClip, "～ｸﾘｯﾌﾟﾎﾞｰﾄﾞ履歴をｺﾋﾟｰ(&B)"},
+      {MainWndNames::MnTransMoveClip, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞに移動(&V)"},
+      {MainWndNames::MnTransCopyClip, "～ｺﾋﾟｰ(&P)"},
+      {MainWndNames::MnTransCopyClipHist, "～転送履歴をｺﾋﾟｰ(&I)"},
+      {MainWndNames::MnTransCopyClipClip, "～ｸﾘｯﾌﾟﾎﾞｰﾄﾞ履歴をｺﾋﾟｰ(&O)"},
+      {MainWndNames::MnStart, "開始!(&S)"},
+      {MainWndNames::MnOption, "ｵﾌﾟｼｮﾝ(&O)"},
+      {MainWndNames::MnOptAct, "動作(&A)..."},
+      {MainWndNames::MnOptView, "表示(&V)..."},
+      {MainWndNames::MnOptEnv, "環境(&E)..."},
+      {MainWndNames::MnHelp, "ﾍﾙﾌﾟ(&H)"},
+      {MainWndNames::MnHelpAbout, "ﾊﾞｰｼﾞｮﾝ情報(&A)"},
   };
   for (const auto& [name, caption] : captions) EXPECT_EQ(MainForm().Menu(name).Caption(), caption) << name;
-  EXPECT_EQ(Field("StAppList").Text(), "転送対象ウィンドウ(&W)");
-  EXPECT_EQ(Field("StHistory").Text(), "転送履歴(&R)");
-  EXPECT_EQ(Field("StClipHistory").Text(), "クリップボードの履歴(&B)");
-  EXPECT_EQ(Field("StClip").Text(), "編集テキスト(&X)");
+  EXPECT_EQ(Field(MainWndNames::StAppList).Text(), "転送対象ウィンドウ(&W)");
+  EXPECT_EQ(Field(MainWndNames::StHistory).Text(), "転送履歴(&R)");
+  EXPECT_EQ(Field(MainWndNames::StClipHistory).Text(), "クリップボードの履歴(&B)");
+  EXPECT_EQ(Field(MainWndNames::StClip).Text(), "編集テキスト(&X)");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "RelayPadFixture.h"
+#include "ui/MAINWND/MainWndNames.h"
+#include "ui/POPUPMNU/PopupMenuWndNames.h"
 
 namespace relaypad::ui {
 namespace {
@@ -45,22 +47,26 @@ TEST_P(FieldPopupTest, OpensTheFieldsMenuAtTheCursor) {
   const Point at = PointIn(Field(GetParam().field));
   RightClickAt(at);
   ASSERT_EQ(forms.Popups().size(), 1u);
-  EXPECT_EQ(forms.Popups()[0].form, "PopupMenuWnd");
+  EXPECT_EQ(forms.Popups()[0].form, PopupMenuWndNames::Window);
   EXPECT_EQ(forms.Popups()[0].position, GetParam().position);
   EXPECT_EQ(forms.Popups()[0].screen, at);
   EXPECT_EQ(forms.Popups()[0].chosen, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, FieldPopupTest,
-                         ::testing::Values(FieldCase{"TxClip", 2}, FieldCase{"CoHistory", 0},
-                                           FieldCase{"CoClipHistory", 1}),
+                         ::testing::Values(FieldCase{MainWndNames::TxClip, 2},
+                                           FieldCase{MainWndNames::CoHistory, 0},
+                                           FieldCase{MainWndNames::CoClipHistory, 1}),
                          [](const ::testing::TestParamInfo<FieldCase>& info) {
                            return std::string(info.param.field);
                          });
 
 TEST_F(PopupMenuTest, NoMenuOverLabelsTheToolbarOrAnotherProgram) {
-  for (const char* label : {"StAppList", "StHistory", "StClipHistory", "StClip"}) RightClickOn(label);
-  RightClickOn("CoAppList");
+  for (const char* label :
+       {MainWndNames::StAppList, MainWndNames::StHistory, MainWndNames::StClipHistory, MainWndNames::StClip}) {
+    RightClickOn(label);
+  }
+  RightClickOn(MainWndNames::CoAppList);
   const platform::Rect frameClient = FrameForm().ClientRect();
   const platform::Rect button = ToolbarButton(5).Bounds();
   RightClickAt({frameClient.left + button.left + 3, frameClient.top + button.top + 3});
@@ -78,7 +84,7 @@ TEST_F(PopupMenuTest, PressOverAnotherProgramDoesNotOpenAMenuLaterOverAField) {
   windows.MoveCursor({700, 400});
   windows.TapKey(platform::kVkRightButton);
   Pass();
-  windows.MoveCursor(PointIn(Field("TxClip")));
+  windows.MoveCursor(PointIn(Field(MainWndNames::TxClip)));
   Pass();
   EXPECT_TRUE(forms.Popups().empty());
 }
@@ -87,12 +93,12 @@ TEST_F(PopupMenuTest, HiddenHistoryFieldNeverGetsAMenu) {
   Options().ViewHistory = false;
   Main().LayoutMainWnd();
   // The hidden transfer history sits where the clipboard history now is.
-  ASSERT_EQ(Field("CoHistory").Bounds(), Field("CoClipHistory").Bounds());
-  RightClickOn("CoHistory");
+  ASSERT_EQ(Field(MainWndNames::CoHistory).Bounds(), Field(MainWndNames::CoClipHistory).Bounds());
+  RightClickOn(MainWndNames::CoHistory);
   Options().ViewClip = false;
   Main().LayoutMainWnd();
-  RightClickOn("CoHistory");
-  RightClickOn("CoClipHistory");
+  RightClickOn(MainWndNames::CoHistory);
+  RightClickOn(MainWndNames::CoClipHistory);
   ASSERT_EQ(forms.Popups().size(), 3u);
   EXPECT_EQ(forms.Popups()[0].position, 1);
   EXPECT_EQ(forms.Popups()[1].position, 2);
@@ -121,18 +127,18 @@ TEST_P(PopupBottomTest, KeepsTheEstimatedMenuAboveTheFramesBottomEdge) {
 
 // A menu line is 20 pixels: the edit-text menu is estimated at 60 tenths (120 pixels), a history menu at 35 (70).
 INSTANTIATE_TEST_SUITE_P(Cases, PopupBottomTest,
-                         ::testing::Values(BottomCase{"EditMenuFitsExactly", "TxClip", 120, 0},
-                                           BottomCase{"EditMenuOnePixelTooLow", "TxClip", 119, 120},
-                                           BottomCase{"EditMenuNearTheBottom", "TxClip", 20, 120}),
+                         ::testing::Values(BottomCase{"EditMenuFitsExactly", MainWndNames::TxClip, 120, 0},
+                                           BottomCase{"EditMenuOnePixelTooLow", MainWndNames::TxClip, 119, 120},
+                                           BottomCase{"EditMenuNearTheBottom", MainWndNames::TxClip, 20, 120}),
                          [](const ::testing::TestParamInfo<BottomCase>& info) {
                            return std::string(info.param.name);
                          });
 
 TEST_F(PopupMenuTest, HistoryMenuIsEstimatedAtThreeAndAHalfLines) {
   const platform::Rect outer = FrameForm().OuterRect();
-  const Point at = PointIn(Field("CoHistory"));
+  const Point at = PointIn(Field(MainWndNames::CoHistory));
   FrameForm().MoveOuter({outer.left, outer.top, outer.right, at.y + 69});
-  ASSERT_EQ(PointIn(Field("CoHistory")), at);
+  ASSERT_EQ(PointIn(Field(MainWndNames::CoHistory)), at);
   RightClickAt(at);
   FrameForm().MoveOuter({outer.left, outer.top, outer.right, at.y + 70});
   RightClickAt(at);
@@ -153,10 +159,10 @@ TEST_F(PopupMenuTest, MenuLeftEdgeIsNeverMovedEvenOffTheScreen) {
 }
 
 TEST_F(PopupMenuTest, ClosingWithoutAChoiceChangesNothing) {
-  Field("TxClip").SetText("edit");
-  RightClickOn("TxClip");
+  Field(MainWndNames::TxClip).SetText("edit");
+  RightClickOn(MainWndNames::TxClip);
   Pass();
-  EXPECT_EQ(Field("TxClip").Text(), "edit");
+  EXPECT_EQ(Field(MainWndNames::TxClip).Text(), "edit");
   EXPECT_TRUE(forms.Notices().empty());
 }
 
@@ -181,47 +187,94 @@ TEST_P(PopupItemTest, RunsItsRoutineAfterTheMenuHasClosed) {
   const platform::WindowHandle editor = AddTarget();
   AddTransferHistory({"hist"});
   AddClipHistory({"older", "clip"});
-  Field("TxClip").SetText("edit text");
-  Field("TxClip").Select(9, 0);
+  Field(MainWndNames::TxClip).SetText("edit text");
+  Field(MainWndNames::TxClip).Select(9, 0);
   RightClickOn(c.field, c.item);
   ASSERT_EQ(forms.Popups().size(), 1u);
   EXPECT_EQ(forms.Popups()[0].chosen, c.item);
-  EXPECT_EQ(Field("TxClip").Text(), "edit text");  // not before the next event delivery
+  EXPECT_EQ(Field(MainWndNames::TxClip).Text(), "edit text");  // not before the next event delivery
   Pass();
   EXPECT_EQ(keys.ReceivedText(editor), c.received);
-  EXPECT_EQ(Field("TxClip").Text(), c.editText);
+  EXPECT_EQ(Field(MainWndNames::TxClip).Text(), c.editText);
   EXPECT_EQ(clipboard.Read().text, c.clipboardText);
-  EXPECT_EQ(Entries(Field("CoHistory")), c.transferHistory);
-  EXPECT_EQ(Entries(Field("CoClipHistory")), c.clipHistory);
+  EXPECT_EQ(Entries(Field(MainWndNames::CoHistory)), c.transferHistory);
+  EXPECT_EQ(Entries(Field(MainWndNames::CoClipHistory)), c.clipHistory);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Items, PopupItemTest,
     ::testing::Values(
-        ItemCase{"PmHistoryCopyApp", "CoHistory", "hist", "edit text", "", {"hist"}, {"clip", "older"}},
-        ItemCase{"PmHistoryCopyEdit", "CoHistory", "", "hist", "", {"hist"}, {"clip", "older"}},
-        ItemCase{"PmHistoryClear", "CoHistory", "", "edit text", "", {}, {"clip", "older"}},
-        ItemCase{"PmClipHistoryCopyApp", "CoClipHistory", "clip", "edit text", "", {"hist"}, {"clip", "older"}},
-        ItemCase{"PmClipHistoryCopyEdit", "CoClipHistory", "", "edit textclip", "", {"hist"}, {"clip", "older"}},
-        ItemCase{"PmClipHistoryClear", "CoClipHistory", "", "edit text", "", {"hist"}, {"clip"}},
-        ItemCase{"PmEditMoveApp", "TxClip", "edit text", "", "", {"edit text", "hist"}, {"clip", "older"}},
-        ItemCase{
-            "PmEditCopyApp", "TxClip", "edit text", "edit text", "", {"edit text", "hist"}, {"clip", "older"}},
-        ItemCase{"PmEditMoveClip",
-                 "TxClip",
+        ItemCase{PopupMenuWndNames::PmHistoryCopyApp,
+                 MainWndNames::CoHistory,
+                 "hist",
+                 "edit text",
+                 "",
+                 {"hist"},
+                 {"clip", "older"}},
+        ItemCase{PopupMenuWndNames::PmHistoryCopyEdit,
+                 MainWndNames::CoHistory,
+                 "",
+                 "hist",
+                 "",
+                 {"hist"},
+                 {"clip", "older"}},
+        ItemCase{PopupMenuWndNames::PmHistoryClear,
+                 MainWndNames::CoHistory,
+                 "",
+                 "edit text",
+                 "",
+                 {},
+                 {"clip", "older"}},
+        ItemCase{PopupMenuWndNames::PmClipHistoryCopyApp,
+                 MainWndNames::CoClipHistory,
+                 "clip",
+                 "edit text",
+                 "",
+                 {"hist"},
+                 {"clip", "older"}},
+        ItemCase{PopupMenuWndNames::PmClipHistoryCopyEdit,
+                 MainWndNames::CoClipHistory,
+                 "",
+                 "edit textclip",
+                 "",
+                 {"hist"},
+                 {"clip", "older"}},
+        ItemCase{PopupMenuWndNames::PmClipHistoryClear,
+                 MainWndNames::CoClipHistory,
+                 "",
+                 "edit text",
+                 "",
+                 {"hist"},
+                 {"clip"}},
+        ItemCase{PopupMenuWndNames::PmEditMoveApp,
+                 MainWndNames::TxClip,
+                 "edit text",
+                 "",
+                 "",
+                 {"edit text", "hist"},
+                 {"clip", "older"}},
+        ItemCase{PopupMenuWndNames::PmEditCopyApp,
+                 MainWndNames::TxClip,
+                 "edit text",
+                 "edit text",
+                 "",
+                 {"edit text", "hist"},
+                 {"clip", "older"}},
+        ItemCase{PopupMenuWndNames::PmEditMoveClip,
+                 MainWndNames::TxClip,
                  "",
                  "",
                  "edit text",
                  {"edit text", "hist"},
                  {"edit text", "clip", "older"}},
-        ItemCase{"PmEditCopyClip",
-                 "TxClip",
+        ItemCase{PopupMenuWndNames::PmEditCopyClip,
+                 MainWndNames::TxClip,
                  "",
                  "edit text",
                  "edit text",
                  {"edit text", "hist"},
                  {"edit text", "clip", "older"}},
-        ItemCase{"PmEditClear", "TxClip", "", "", "", {"hist"}, {"clip", "older"}}),
+        ItemCase{PopupMenuWndNames::PmEditClear, MainWndNames::TxClip, "", "", "", {"hist"}, {"clip", "older"}}),
     [](const ::testing::TestParamInfo<ItemCase>& info) { return std::string(info.param.item); });
 
 }  // namespace

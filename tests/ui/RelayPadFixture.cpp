@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/Histories.h"
+#include "ui/MAINWND/MainWndNames.h"
 
 namespace relaypad::ui {
 
@@ -51,7 +52,7 @@ platform::WindowHandle RelayPadTest::AddWindow(const std::string& title) {
 
 platform::WindowHandle RelayPadTest::AddTarget(const std::string& title) {
   const platform::WindowHandle window = AddWindow(title);
-  Field("CoAppList").SetText(title);
+  Field(MainWndNames::CoAppList).SetText(title);
   return window;
 }
 

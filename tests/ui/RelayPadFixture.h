@@ -11,6 +11,8 @@
 
 #include "TempFolder.h"
 #include "platform/sim/SimDesktop.h"
+#include "ui/MAINWND/MainWndNames.h"
+#include "ui/MDIMAINW/MdiMainWndNames.h"
 #include "ui/RelayPad.h"
 
 namespace relaypad::ui {
@@ -29,12 +31,14 @@ class RelayPadTest : public ::testing::Test {
   void Start();
   // One pass of the idle loop.
   void Pass();
-  void Exit() { MainForm().ClickMenu("MnEditExit"); }
+  void Exit() { MainForm().ClickMenu(MainWndNames::MnEditExit); }
 
   platform::sim::SimForm& FrameForm();
   platform::sim::SimForm& MainForm();
   platform::sim::SimControl& Field(std::string_view name) { return MainForm().Get(name); }
-  platform::sim::SimControl& ToolbarButton(int index) { return FrameForm().Get("BtToolBar", index); }
+  platform::sim::SimControl& ToolbarButton(int index) {
+    return FrameForm().Get(MdiMainWndNames::BtToolBar, index);
+  }
   MainWnd& Main() { return app->Frame().Main(); }
   core::AppState& State() { return app->State(); }
   core::Options& Options() { return app->State().options; }

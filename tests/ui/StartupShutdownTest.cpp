@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "RelayPadFixture.h"
+#include "ui/MAINWND/MainWndNames.h"
+#include "ui/MDIMAINW/MdiMainWndNames.h"
 
 namespace relaypad::ui {
 namespace {
@@ -25,14 +27,14 @@ TEST_F(StartupTest, BothLoadStepsRunBeforeTheFirstIdlePass) {
     EXPECT_EQ(State().LastClipText, "on the clipboard before the start");
     // The main window's load step and its first arrangement.
     EXPECT_EQ(Options().HistoryNo, 5);
-    EXPECT_EQ(MainForm().Menu("MnStart").Caption(), "開始!(&S)");
-    EXPECT_TRUE(Field("TxClip").IsVisible());
-    EXPECT_TRUE(Field("TxClip").HasFocus());
+    EXPECT_EQ(MainForm().Menu(MainWndNames::MnStart).Caption(), "開始!(&S)");
+    EXPECT_TRUE(Field(MainWndNames::TxClip).IsVisible());
+    EXPECT_TRUE(Field(MainWndNames::TxClip).HasFocus());
     // No idle task has run yet.
-    EXPECT_EQ(Field("CoClipHistory").ListCount(), 0);
+    EXPECT_EQ(Field(MainWndNames::CoClipHistory).ListCount(), 0);
     clipboard.Copy("copied after the start");
     forms.Post([&] {
-      EXPECT_EQ(Entries(Field("CoClipHistory")), std::vector<std::string>{"copied after the start"});
+      EXPECT_EQ(Entries(Field(MainWndNames::CoClipHistory)), std::vector<std::string>{"copied after the start"});
       Exit();
     });
   });
@@ -47,8 +49,9 @@ TEST_F(StartupTest, FirstRunShowsTheDesignGeometryToolbarBothHistoriesAndTheStop
   EXPECT_EQ(FrameForm().OuterRect(), kDesignRect);
   EXPECT_EQ(FrameForm().State(), platform::WindowState::Normal);
   EXPECT_EQ(MainForm().State(), platform::WindowState::Maximized);
-  EXPECT_TRUE(FrameForm().Get("PiToolBar").IsVisible());
-  for (const char* name : {"StHistory", "CoHistory", "StClipHistory", "CoClipHistory"}) {
+  EXPECT_TRUE(FrameForm().Get(MdiMainWndNames::PiToolBar).IsVisible());
+  for (const char* name : {MainWndNames::StHistory, MainWndNames::CoHistory, MainWndNames::StClipHistory,
+                           MainWndNames::CoClipHistory}) {
     EXPECT_TRUE(Field(name).IsVisible()) << name;
   }
   EXPECT_EQ(FrameForm().DisplayedTitle(), "RelayPad - [停止中]");
@@ -56,7 +59,7 @@ TEST_F(StartupTest, FirstRunShowsTheDesignGeometryToolbarBothHistoriesAndTheStop
   EXPECT_EQ(MainForm().Caption(), "停止中");
   EXPECT_FALSE(State().running);
   EXPECT_EQ(windows.GetActiveWindow(), FrameHandle());
-  EXPECT_EQ(Main().LastFocusControl(), &Field("TxClip"));
+  EXPECT_EQ(Main().LastFocusControl(), &Field(MainWndNames::TxClip));
 }
 
 TEST_F(StartupTest, FirstRunHasTheDefaultOptions) {
@@ -73,24 +76,24 @@ TEST_F(StartupTest, FirstRunHasTheDefaultOptions) {
 
 TEST_F(StartupTest, EveryStartIsStoppedWithEmptyHistoriesAndTargetTitle) {
   Start();
-  MainForm().ClickMenu("MnStart");
+  MainForm().ClickMenu(MainWndNames::MnStart);
   AddTransferHistory({"a"});
   AddClipHistory({"b"});
-  Field("CoAppList").SetText("editor");
+  Field(MainWndNames::CoAppList).SetText("editor");
   Exit();
   app.reset();
   Start();
   EXPECT_FALSE(State().running);
-  EXPECT_EQ(MainForm().Menu("MnStart").Caption(), "開始!(&S)");
-  EXPECT_EQ(Field("CoHistory").ListCount(), 0);
-  EXPECT_EQ(Field("CoClipHistory").ListCount(), 0);
-  EXPECT_EQ(Field("CoAppList").Text(), "");
+  EXPECT_EQ(MainForm().Menu(MainWndNames::MnStart).Caption(), "開始!(&S)");
+  EXPECT_EQ(Field(MainWndNames::CoHistory).ListCount(), 0);
+  EXPECT_EQ(Field(MainWndNames::CoClipHistory).ListCount(), 0);
+  EXPECT_EQ(Field(MainWndNames::CoAppList).Text(), "");
 }
 
 TEST_F(StartupTest, ViewToolBarOffLeavesTheStripHiddenAndTheMainWindowFillsTheClientArea) {
   WriteSettings("[Option]\nViewToolBar=No\n");
   Start();
-  EXPECT_FALSE(FrameForm().Get("PiToolBar").IsVisible());
+  EXPECT_FALSE(FrameForm().Get(MdiMainWndNames::PiToolBar).IsVisible());
   EXPECT_EQ(MainForm().ClientRect(), FrameForm().ClientRect());
 }
 
@@ -116,7 +119,7 @@ TEST_P(MainPosRestoreTest, PlacesTheFrameOrKeepsTheDesign) {
   EXPECT_EQ(FrameForm().OuterRect(), GetParam().expected);
   EXPECT_EQ(FrameForm().State(), platform::WindowState::Normal);
   // The first arrangement already fits the restored frame: the edit box ends 7 pixels above the bottom.
-  EXPECT_EQ(Field("TxClip").Bounds().bottom, MainForm().ClientHeight() - 7);
+  EXPECT_EQ(Field(MainWndNames::TxClip).Bounds().bottom, MainForm().ClientHeight() - 7);
 }
 
 constexpr Rect kRestored{100, 133, 500, 466};  // 1500, 2000, 6000, 5000 twips

@@ -4,6 +4,7 @@
 
 #include "RelayPadFixture.h"
 #include "engine/Messages.h"
+#include "ui/MAINWND/MainWndNames.h"
 
 namespace relaypad::ui {
 namespace {
@@ -50,17 +51,17 @@ class ToolbarButtonTest : public ToolbarTest, public ::testing::WithParamInterfa
 
 TEST_P(ToolbarButtonTest, RunsItsCommand) {
   const ButtonCase& c = GetParam();
-  MainForm().ClickMenu("MnStart");
+  MainForm().ClickMenu(MainWndNames::MnStart);
   AddTransferHistory({"hist"});
   AddClipHistory({"clip"});
-  Field("TxClip").SetText("edit");
-  Field("TxClip").Select(4, 0);
+  Field(MainWndNames::TxClip).SetText("edit");
+  Field(MainWndNames::TxClip).Select(4, 0);
   Click(c.index);
   EXPECT_EQ(keys.ReceivedText(editor), c.received);
-  EXPECT_EQ(Field("TxClip").Text(), c.editText);
+  EXPECT_EQ(Field(MainWndNames::TxClip).Text(), c.editText);
   EXPECT_EQ(clipboard.Read().text, c.clipboardText);
-  EXPECT_EQ(Entries(Field("CoHistory")), c.transferHistory);
-  EXPECT_EQ(Entries(Field("CoClipHistory")), c.clipHistory);
+  EXPECT_EQ(Entries(Field(MainWndNames::CoHistory)), c.transferHistory);
+  EXPECT_EQ(Entries(Field(MainWndNames::CoClipHistory)), c.clipHistory);
   EXPECT_EQ(State().running, c.running);
   EXPECT_TRUE(Messages().empty());
 }
@@ -89,47 +90,47 @@ TEST_F(ToolbarTest, ExitEndsTheProgramAndSavesTheSettings) {
 }
 
 TEST_F(ToolbarTest, FocusGoesBackToTheRememberedField) {
-  Field("TxClip").SetText("edit");
-  Field("CoHistory").Click();
+  Field(MainWndNames::TxClip).SetText("edit");
+  Field(MainWndNames::CoHistory).Click();
   Click(5);
   EXPECT_EQ(keys.ReceivedText(editor), "edit");
-  EXPECT_EQ(FrameForm().FocusedControl(), &Field("CoHistory"));
+  EXPECT_EQ(FrameForm().FocusedControl(), &Field(MainWndNames::CoHistory));
 }
 
 TEST_F(ToolbarTest, FocusGoesBackAfterTheNoTargetMessage) {
-  Field("CoAppList").SetText("nowhere");
-  Field("CoClipHistory").Click();
+  Field(MainWndNames::CoAppList).SetText("nowhere");
+  Field(MainWndNames::CoClipHistory).Click();
   Click(5);
   EXPECT_EQ(Messages(), Texts{std::string(engine::kNoTargetWindow)});
-  EXPECT_TRUE(Field("CoClipHistory").HasFocus());
+  EXPECT_TRUE(Field(MainWndNames::CoClipHistory).HasFocus());
 }
 
 TEST_F(ToolbarTest, RecallButtonsFocusTheEditBoxWhateverHadTheFocus) {
   AddTransferHistory({"hist"});
   AddClipHistory({"clip"});
   for (int index : {2, 3}) {
-    Field("CoAppList").Click();
+    Field(MainWndNames::CoAppList).Click();
     Click(index);
-    EXPECT_TRUE(Field("TxClip").HasFocus()) << index;
-    EXPECT_EQ(Main().LastFocusControl(), &Field("TxClip"));
+    EXPECT_TRUE(Field(MainWndNames::TxClip).HasFocus()) << index;
+    EXPECT_EQ(Main().LastFocusControl(), &Field(MainWndNames::TxClip));
   }
 }
 
 TEST_F(ToolbarTest, HiddenRememberedFieldLeavesTheFocusWhereItIs) {
-  Field("CoHistory").Click();
+  Field(MainWndNames::CoHistory).Click();
   Options().ViewHistory = false;
   Main().LayoutMainWnd();
   Click(0);
-  EXPECT_FALSE(Field("CoHistory").HasFocus());
+  EXPECT_FALSE(Field(MainWndNames::CoHistory).HasFocus());
   EXPECT_EQ(FrameForm().FocusedControl(), &ToolbarButton(0));
 }
 
 TEST_F(ToolbarTest, ShowingAndHidingTheStripRearrangesTheMainWindow) {
-  const int withStrip = Field("TxClip").Bounds().Height();
+  const int withStrip = Field(MainWndNames::TxClip).Bounds().Height();
   app->Frame().SetToolbarVisible(false);
-  EXPECT_EQ(Field("TxClip").Bounds().Height(), withStrip + 41);
+  EXPECT_EQ(Field(MainWndNames::TxClip).Bounds().Height(), withStrip + 41);
   app->Frame().SetToolbarVisible(true);
-  EXPECT_EQ(Field("TxClip").Bounds().Height(), withStrip);
+  EXPECT_EQ(Field(MainWndNames::TxClip).Bounds().Height(), withStrip);
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include "ui/ACTOPT/ActOptWnd.h"
 
 #include <memory>
+#include <vector>
 
+#include "ui/ACTOPT/ActOptWndNames.h"
+#include "ui/Binding.h"
 #include "ui/Dialogs.h"
 
 namespace relaypad::ui {
 namespace {
+
+using Names = ActOptWndNames;
 
 struct OptionBox {
   const char* name;
@@ -13,21 +18,21 @@ struct OptionBox {
 };
 
 constexpr OptionBox kBoxes[] = {
-    {"ChOptTransWnd", &core::Options::TransWnd},     {"ChOptClrText", &core::Options::ClrText},
-    {"ChOptAutoAct", &core::Options::AutoActive},    {"ChOptAutoDeact", &core::Options::AutoDeactive},
-    {"ChOptSendByClip", &core::Options::SendByClip},
+    {Names::ChOptTransWnd, &core::Options::TransWnd},     {Names::ChOptClrText, &core::Options::ClrText},
+    {Names::ChOptAutoAct, &core::Options::AutoActive},    {Names::ChOptAutoDeact, &core::Options::AutoDeactive},
+    {Names::ChOptSendByClip, &core::Options::SendByClip},
 };
 
 platform::FormDesign ActOptDesign() {
-  platform::FormDesign design = DialogDesign("ActOptWnd", "動作オプション", 5592, 2232);
+  platform::FormDesign design = DialogDesign(Names::Window, "動作オプション", 5592, 2232);
   design.controls = {
-      CheckBox("ChOptTransWnd", "転送ｳｨﾝﾄﾞｳ自動設定(&W)", 120, 120, 4392, 312),
-      CheckBox("ChOptClrText", "開始時にﾃｷｽﾄｸﾘｱ(&C)", 120, 540, 4392, 312),
-      CheckBox("ChOptAutoAct", "ﾏｳｽによるｱｸﾃｨﾌﾞｳｨﾝﾄﾞｳ切り替え(&M)", 120, 960, 4392, 312),
-      CheckBox("ChOptAutoDeact", "ﾏｳｽ移動による前ｳｨﾝﾄﾞｳ自動復帰(&R)", 120, 1380, 4392, 312),
+      CheckBox(Names::ChOptTransWnd, "転送ｳｨﾝﾄﾞｳ自動設定(&W)", 120, 120, 4392, 312),
+      CheckBox(Names::ChOptClrText, "開始時にﾃｷｽﾄｸﾘｱ(&C)", 120, 540, 4392, 312),
+      CheckBox(Names::ChOptAutoAct, "ﾏｳｽによるｱｸﾃｨﾌﾞｳｨﾝﾄﾞｳ切り替え(&M)", 120, 960, 4392, 312),
+      CheckBox(Names::ChOptAutoDeact, "ﾏｳｽ移動による前ｳｨﾝﾄﾞｳ自動復帰(&R)", 120, 1380, 4392, 312),
       OkButton(4620, 60),
       CancelButton(4620, 540),
-      CheckBox("ChOptSendByClip", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ経由の転送(&B)", 120, 1800, 4392, 312),
+      CheckBox(Names::ChOptSendByClip, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ経由の転送(&B)", 120, 1800, 4392, 312),
   };
   return design;
 }
@@ -37,15 +42,23 @@ platform::FormDesign ActOptDesign() {
 void ShowActOptWnd(platform::Forms& forms, core::Options& options, const platform::Form& frame) {
   std::unique_ptr<platform::Form> dialog = forms.CreateForm(ActOptDesign(), nullptr);
   platform::Form& window = *dialog;
+  const Binding bind(window, Names::Window);
+  struct BoundBox {
+    platform::Control& box;
+    bool core::Options::*option;
+  };
+  std::vector<BoundBox> boxes;
+  for (const OptionBox& box : kBoxes) boxes.push_back({bind.Control(box.name), box.option});
+
   window.on.Load = [&] {
     CentreOverFrame(window, frame);
-    for (const OptionBox& box : kBoxes) window.Get(box.name).SetChecked(options.*box.option);
+    for (const BoundBox& bound : boxes) bound.box.SetChecked(options.*bound.option);
   };
-  window.Get("BtOK").on.Click = [&] {
-    for (const OptionBox& box : kBoxes) options.*box.option = window.Get(box.name).Checked();
+  bind.Control(Names::BtOK).on.Click = [&] {
+    for (const BoundBox& bound : boxes) options.*bound.option = bound.box.Checked();
     window.Close();
   };
-  window.Get("BtCancel").on.Click = [&] { window.Close(); };
+  bind.Control(Names::BtCancel).on.Click = [&] { window.Close(); };
   window.ShowModal();
 }
 

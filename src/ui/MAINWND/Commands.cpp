@@ -8,14 +8,14 @@
 
 namespace relaypad::ui {
 
-void MainWnd::ClearEditText() { Field("TxClip").SetText(""); }
+void MainWnd::ClearEditText() { parts_->TxClip.SetText(""); }
 
-void MainWnd::ClearTransferHistory() { engine::ClearTransferHistory(Field("CoHistory")); }
+void MainWnd::ClearTransferHistory() { engine::ClearTransferHistory(parts_->CoHistory); }
 
-void MainWnd::ClearClipHistory() { engine::ClearClipHistory(Field("CoClipHistory")); }
+void MainWnd::ClearClipHistory() { engine::ClearClipHistory(parts_->CoClipHistory); }
 
 void MainWnd::InsertIntoEditBox(bool replaceWhole, const std::string& text) {
-  platform::Control& txClip = Field("TxClip");
+  platform::Control& txClip = parts_->TxClip;
   try {
     if (replaceWhole) {
       txClip.SetText(text);
@@ -29,9 +29,9 @@ void MainWnd::InsertIntoEditBox(bool replaceWhole, const std::string& text) {
   txClip.SetFocus();
 }
 
-void MainWnd::RecallFromHistory() { InsertIntoEditBox(true, Field("CoHistory").Text()); }
+void MainWnd::RecallFromHistory() { InsertIntoEditBox(true, parts_->CoHistory.Text()); }
 
-void MainWnd::PasteFromClipHistory() { InsertIntoEditBox(false, Field("CoClipHistory").Text()); }
+void MainWnd::PasteFromClipHistory() { InsertIntoEditBox(false, parts_->CoClipHistory.Text()); }
 
 platform::WindowHandle MainWnd::TargetOrReport() {
   const platform::WindowHandle target = engine::FindTargetWindow(*engine_);
@@ -42,7 +42,7 @@ platform::WindowHandle MainWnd::TargetOrReport() {
 void MainWnd::CopyEditToWindow() {
   const platform::WindowHandle target = TargetOrReport();
   if (target == 0) return;
-  const std::string operand = engine::EditOperand(Field("TxClip"));
+  const std::string operand = engine::EditOperand(parts_->TxClip);
   engine::DeliverAndReport(*engine_, target, operand);
   engine::AddTransferHistory(*engine_, operand);
 }
@@ -50,7 +50,7 @@ void MainWnd::CopyEditToWindow() {
 void MainWnd::MoveEditToWindow() {
   const platform::WindowHandle target = TargetOrReport();
   if (target == 0) return;
-  const std::string operand = engine::TakeEditOperand(Field("TxClip"));
+  const std::string operand = engine::TakeEditOperand(parts_->TxClip);
   engine::DeliverAndReport(*engine_, target, operand);
   engine::AddTransferHistory(*engine_, operand);
   StopRunning();
@@ -65,9 +65,9 @@ void MainWnd::DeliverHistoryText(platform::Control& history) {
   engine::DeliverAndReport(*engine_, target, text);
 }
 
-void MainWnd::CopyHistoryToWindow() { DeliverHistoryText(Field("CoHistory")); }
+void MainWnd::CopyHistoryToWindow() { DeliverHistoryText(parts_->CoHistory); }
 
-void MainWnd::CopyClipHistoryToWindow() { DeliverHistoryText(Field("CoClipHistory")); }
+void MainWnd::CopyClipHistoryToWindow() { DeliverHistoryText(parts_->CoClipHistory); }
 
 bool MainWnd::PutOnClipboard(const std::string& text) {
   try {
@@ -88,10 +88,10 @@ void MainWnd::CopyOperandToClipboard(const std::string& operand) {
   if (copied) engine::AddClipHistory(*engine_, operand);
 }
 
-void MainWnd::CopyEditToClipboard() { CopyOperandToClipboard(engine::EditOperand(Field("TxClip"))); }
+void MainWnd::CopyEditToClipboard() { CopyOperandToClipboard(engine::EditOperand(parts_->TxClip)); }
 
 void MainWnd::MoveEditToClipboard() {
-  CopyOperandToClipboard(engine::TakeEditOperand(Field("TxClip")));
+  CopyOperandToClipboard(engine::TakeEditOperand(parts_->TxClip));
   StopRunning();
 }
 
@@ -101,8 +101,8 @@ void MainWnd::CopyHistoryTextToClipboard(platform::Control& history) {
   engine::AddClipHistory(*engine_, text);
 }
 
-void MainWnd::CopyHistoryToClipboard() { CopyHistoryTextToClipboard(Field("CoHistory")); }
+void MainWnd::CopyHistoryToClipboard() { CopyHistoryTextToClipboard(parts_->CoHistory); }
 
-void MainWnd::CopyClipHistoryToClipboard() { CopyHistoryTextToClipboard(Field("CoClipHistory")); }
+void MainWnd::CopyClipHistoryToClipboard() { CopyHistoryTextToClipboard(parts_->CoClipHistory); }
 
 }  // namespace relaypad::ui

@@ -15,14 +15,7 @@ constexpr int kGroupGap = 5;
 
 void MainWnd::LayoutMainWnd() {
   const core::Options& options = state_.options;
-  platform::Control& stAppList = Field("StAppList");
-  platform::Control& coAppList = Field("CoAppList");
-  platform::Control& stHistory = Field("StHistory");
-  platform::Control& coHistory = Field("CoHistory");
-  platform::Control& stClipHistory = Field("StClipHistory");
-  platform::Control& coClipHistory = Field("CoClipHistory");
-  platform::Control& stClip = Field("StClip");
-  platform::Control& txClip = Field("TxClip");
+  const MainWndParts& parts = *parts_;
 
   // While the frame is minimized the positions stay as they are; only the visibility is set.
   if (frame_.Form().State() != platform::WindowState::Minimized) {
@@ -36,23 +29,23 @@ void MainWnd::LayoutMainWnd() {
       field.Move(kMargin, fieldTop, w, field.Bounds().Height());
       return shown ? fieldTop + field.Bounds().Height() + kGroupGap : top;
     };
-    int y = group(stAppList, coAppList, kMargin, true);
-    y = group(stHistory, coHistory, y, options.ViewHistory);
-    y = group(stClipHistory, coClipHistory, y, options.ViewClip);
-    stClip.Move(kMargin, y, w, h);
+    int y = group(parts.StAppList, parts.CoAppList, kMargin, true);
+    y = group(parts.StHistory, parts.CoHistory, y, options.ViewHistory);
+    y = group(parts.StClipHistory, parts.CoClipHistory, y, options.ViewClip);
+    parts.StClip.Move(kMargin, y, w, h);
     const int txTop = y + h + kLabelGap;
     const int t = form_->ClientHeight() - y - h - 10;
-    txClip.Move(kMargin, txTop, w, t > 0 ? t : 1);
+    parts.TxClip.Move(kMargin, txTop, w, t > 0 ? t : 1);
   }
 
-  stAppList.SetVisible(true);
-  coAppList.SetVisible(true);
-  stClip.SetVisible(true);
-  txClip.SetVisible(true);
-  stHistory.SetVisible(options.ViewHistory);
-  coHistory.SetVisible(options.ViewHistory);
-  stClipHistory.SetVisible(options.ViewClip);
-  coClipHistory.SetVisible(options.ViewClip);
+  parts.StAppList.SetVisible(true);
+  parts.CoAppList.SetVisible(true);
+  parts.StClip.SetVisible(true);
+  parts.TxClip.SetVisible(true);
+  parts.StHistory.SetVisible(options.ViewHistory);
+  parts.CoHistory.SetVisible(options.ViewHistory);
+  parts.StClipHistory.SetVisible(options.ViewClip);
+  parts.CoClipHistory.SetVisible(options.ViewClip);
 }
 
 }  // namespace relaypad::ui

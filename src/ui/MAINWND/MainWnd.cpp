@@ -7,8 +7,10 @@
 #include "engine/TargetWindow.h"
 #include "ui/ABOUTWND/AboutWnd.h"
 #include "ui/ACTOPT/ActOptWnd.h"
+#include "ui/Binding.h"
 #include "ui/ENVOPT/EnvOptWnd.h"
 #include "ui/MAINWND/MainWndDesign.h"
+#include "ui/MAINWND/MainWndNames.h"
 #include "ui/MDIMAINW/MdiMainWnd.h"
 #include "ui/VIEWOPT/ViewOptWnd.h"
 
@@ -22,6 +24,14 @@ constexpr char kRunningWord[] = "動作中";
 constexpr int kEnter = 13;
 constexpr int kCtrlEnter = 10;
 
+using Names = MainWndNames;
+
+MainWndParts BindParts(const Binding& bind) {
+  return {bind.Control(Names::StAppList), bind.Control(Names::CoAppList),     bind.Control(Names::StHistory),
+          bind.Control(Names::CoHistory), bind.Control(Names::StClipHistory), bind.Control(Names::CoClipHistory),
+          bind.Control(Names::StClip),    bind.Control(Names::TxClip),        bind.Menu(Names::MnStart)};
+}
+
 }  // namespace
 
 MainWnd::MainWnd(platform::Platform& platform, core::AppState& state, MdiMainWnd& frame)
@@ -31,13 +41,15 @@ MainWnd::~MainWnd() = default;
 
 void MainWnd::Create(platform::Form& frameForm) {
   form_ = platform_.forms.CreateForm(MainWndDesign(), &frameForm);
+  const Binding bind(*form_, Names::Window);
+  const MainWndParts& parts = parts_.emplace(BindParts(bind));
   engine_.emplace(engine::Engine{
-      platform_, state_,
-      engine::MainFields{Field("CoAppList"), Field("CoHistory"), Field("CoClipHistory"), Field("TxClip")}, *this});
+      platform_, state_, engine::MainFields{parts.CoAppList, parts.CoHistory, parts.CoClipHistory, parts.TxClip},
+      *this});
   form_->on.Load = [this] { Load(); };
   form_->on.Resize = [this] { LayoutMainWnd(); };
   form_->on.Unload = [this] { Unload(); };
-  ConnectMenus();
+  ConnectMenus(bind);
   ConnectFields();
   form_->Show();
 }
@@ -52,47 +64,47 @@ void MainWnd::Unload() {
   if (!core::WriteOptions(state_.settings, state_.options)) frame_.NoteSettingsNotSaved();
 }
 
-void MainWnd::ConnectMenus() {
-  auto on = [this](const char* item, void (MainWnd::*command)()) {
-    form_->Menu(item).Click = [this, command] { (this->*command)(); };
+void MainWnd::ConnectMenus(const Binding& bind) {
+  auto on = [this, &bind](const char* item, void (MainWnd::*command)()) {
+    bind.Menu(item).Click = [this, command] { (this->*command)(); };
   };
-  on("MnEditFromHistory", &MainWnd::RecallFromHistory);
-  on("MnEditFromClip", &MainWnd::PasteFromClipHistory);
-  on("MnEditClear", &MainWnd::ClearEditText);
-  on("MnEditHistClear", &MainWnd::ClearTransferHistory);
-  on("MnEditClipHistClear", &MainWnd::ClearClipHistory);
-  on("MnTransMoveApp", &MainWnd::MoveEditToWindow);
-  on("MnTransCopyApp", &MainWnd::CopyEditToWindow);
-  on("MnTransCopyAppHist", &MainWnd::CopyHistoryToWindow);
-  on("MnTransCopyAppClip", &MainWnd::CopyClipHistoryToWindow);
-  on("MnTransMoveClip", &MainWnd::MoveEditToClipboard);
-  on("MnTransCopyClip", &MainWnd::CopyEditToClipboard);
-  on("MnTransCopyClipHist", &MainWnd::CopyHistoryToClipboard);
-  on("MnTransCopyClipClip", &MainWnd::CopyClipHistoryToClipboard);
-  on("MnStart", &MainWnd::ToggleRunning);
-  form_->Menu("MnEditExit").Click = [this] { frame_.ExitProgram(); };
+  on(Names::MnEditFromHistory, &MainWnd::RecallFromHistory);
+  on(Names::MnEditFromClip, &MainWnd::PasteFromClipHistory);
+  on(Names::MnEditClear, &MainWnd::ClearEditText);
+  on(Names::MnEditHistClear, &MainWnd::ClearTransferHistory);
+  on(Names::MnEditClipHistClear, &MainWnd::ClearClipHistory);
+  on(Names::MnTransMoveApp, &MainWnd::MoveEditToWindow);
+  on(Names::MnTransCopyApp, &MainWnd::CopyEditToWindow);
+  on(Names::MnTransCopyAppHist, &MainWnd::CopyHistoryToWindow);
+  on(Names::MnTransCopyAppClip, &MainWnd::CopyClipHistoryToWindow);
+  on(Names::MnTransMoveClip, &MainWnd::MoveEditToClipboard);
+  on(Names::MnTransCopyClip, &MainWnd::CopyEditToClipboard);
+  on(Names::MnTransCopyClipHist, &MainWnd::CopyHistoryToClipboard);
+  on(Names::MnTransCopyClipClip, &MainWnd::CopyClipHistoryToClipboard);
+  on(Names::MnStart, &MainWnd::ToggleRunning);
+  bind.Menu(Names::MnEditExit).Click = [this] { frame_.ExitProgram(); };
   const platform::Form& frameForm = frame_.Form();
-  form_->Menu("MnOptAct").Click = [this, &frameForm] {
+  bind.Menu(Names::MnOptAct).Click = [this, &frameForm] {
     ShowActOptWnd(platform_.forms, state_.options, frameForm);
   };
-  form_->Menu("MnOptView").Click = [this] { ShowViewOptWnd(platform_.forms, state_.options, frame_, *this); };
-  form_->Menu("MnOptEnv").Click = [this, &frameForm] {
-    ShowEnvOptWnd(platform_.forms, state_.options, frameForm, Field("CoHistory"), Field("CoClipHistory"));
+  bind.Menu(Names::MnOptView).Click = [this] { ShowViewOptWnd(platform_.forms, state_.options, frame_, *this); };
+  bind.Menu(Names::MnOptEnv).Click = [this, &frameForm] {
+    ShowEnvOptWnd(platform_.forms, state_.options, frameForm, parts_->CoHistory, parts_->CoClipHistory);
   };
-  form_->Menu("MnHelpAbout").Click = [this, &frameForm] { ShowAboutWnd(platform_.forms, frameForm); };
+  bind.Menu(Names::MnHelpAbout).Click = [this, &frameForm] { ShowAboutWnd(platform_.forms, frameForm); };
 }
 
 void MainWnd::ConnectFields() {
-  for (const char* name : {"CoAppList", "CoHistory", "CoClipHistory", "TxClip"}) {
-    platform::Control& field = Field(name);
-    field.on.GotFocus = [this, &field] { LastFocusControl_ = &field; };
+  const MainWndParts& parts = *parts_;
+  for (platform::Control* field : {&parts.CoAppList, &parts.CoHistory, &parts.CoClipHistory, &parts.TxClip}) {
+    field->on.GotFocus = [this, field] { LastFocusControl_ = field; };
   }
-  Field("CoAppList").on.DropDown = [this] { engine::RefreshTargetList(*engine_); };
+  parts.CoAppList.on.DropDown = [this] { engine::RefreshTargetList(*engine_); };
 
   auto shiftDown = [this] {
     return (platform_.windows.GetAsyncKeyState(platform::kVkShift) & platform::kKeyDown) != 0;
   };
-  Field("TxClip").on.KeyPress = [this, shiftDown](int& ch) {
+  parts.TxClip.on.KeyPress = [this, shiftDown](int& ch) {
     if (ch == kEnter && shiftDown()) {
       ch = 0;
       CopyEditToWindow();
@@ -115,9 +127,8 @@ void MainWnd::ConnectFields() {
       }
     };
   };
-  Field("CoHistory").on.KeyPress = historyKeys(&MainWnd::RecallFromHistory, &MainWnd::CopyHistoryToWindow);
-  Field("CoClipHistory").on.KeyPress =
-      historyKeys(&MainWnd::PasteFromClipHistory, &MainWnd::CopyClipHistoryToWindow);
+  parts.CoHistory.on.KeyPress = historyKeys(&MainWnd::RecallFromHistory, &MainWnd::CopyHistoryToWindow);
+  parts.CoClipHistory.on.KeyPress = historyKeys(&MainWnd::PasteFromClipHistory, &MainWnd::CopyClipHistoryToWindow);
 }
 
 void MainWnd::ToggleRunning() {
@@ -131,13 +142,13 @@ void MainWnd::ToggleRunning() {
 
 void MainWnd::StartRunning() {
   state_.running = true;
-  form_->Menu("MnStart").SetCaption(kStopCaption);
+  parts_->MnStart.SetCaption(kStopCaption);
   form_->SetCaption(kRunningWord);
 }
 
 void MainWnd::StopRunning() {
   state_.running = false;
-  form_->Menu("MnStart").SetCaption(kStartCaption);
+  parts_->MnStart.SetCaption(kStartCaption);
   form_->SetCaption(kStoppedWord);
 }
 

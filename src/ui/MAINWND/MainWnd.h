@@ -12,17 +12,33 @@
 
 namespace relaypad::ui {
 
+class Binding;
 class MdiMainWnd;
+
+// The main window's controls and the menu item its code changes, bound once as the window is made.
+struct MainWndParts {
+  platform::Control& StAppList;
+  platform::Control& CoAppList;
+  platform::Control& StHistory;
+  platform::Control& CoHistory;
+  platform::Control& StClipHistory;
+  platform::Control& CoClipHistory;
+  platform::Control& StClip;
+  platform::Control& TxClip;
+  platform::MenuItem& MnStart;
+};
 
 class MainWnd final : public engine::MainWindowActions {
  public:
   MainWnd(platform::Platform& platform, core::AppState& state, MdiMainWnd& frame);
   ~MainWnd() override;
 
-  // Creates the window inside the frame and shows it, which runs its load step.
+  // Creates the window inside the frame and shows it, which runs its load step. Throws DesignError when the
+  // design lacks a control or menu item the code names.
   void Create(platform::Form& frameForm);
   bool IsCreated() const { return form_ != nullptr; }
   platform::Form& Form() { return *form_; }
+  const MainWndParts& Parts() const { return *parts_; }
   engine::Engine& Engine() { return *engine_; }
 
   // Places the fields and shows them as the view options say.
@@ -53,7 +69,7 @@ class MainWnd final : public engine::MainWindowActions {
  private:
   void Load();
   void Unload();
-  void ConnectMenus();
+  void ConnectMenus(const Binding& bind);
   void ConnectFields();
   void ToggleRunning();
   void InsertIntoEditBox(bool replaceWhole, const std::string& text);
@@ -63,12 +79,12 @@ class MainWnd final : public engine::MainWindowActions {
   void CopyHistoryTextToClipboard(platform::Control& history);
   void CopyOperandToClipboard(const std::string& operand);
   bool PutOnClipboard(const std::string& text);
-  platform::Control& Field(const char* name) { return form_->Get(name); }
 
   platform::Platform& platform_;
   core::AppState& state_;
   MdiMainWnd& frame_;
   std::unique_ptr<platform::Form> form_;
+  std::optional<MainWndParts> parts_;
   std::optional<engine::Engine> engine_;
   PopupMenuWnd popup_;
   platform::Control* LastFocusControl_ = nullptr;

@@ -1,5 +1,7 @@
 #include "ui/MAINWND/MainWndDesign.h"
 
+#include "ui/MAINWND/MainWndNames.h"
+
 namespace relaypad::ui {
 namespace {
 
@@ -8,7 +10,7 @@ using platform::ControlKind;
 using platform::MenuDesign;
 
 // Hidden until the first arrangement places and shows it.
-ControlDesign Field(const char* name, ControlKind kind, const char* caption = "") {
+ControlDesign HiddenControl(const char* name, ControlKind kind, const char* caption = "") {
   ControlDesign control;
   control.name = name;
   control.kind = kind;
@@ -23,57 +25,57 @@ MenuDesign Item(const char* name, const char* caption) { return {name, caption, 
 
 platform::FormDesign MainWndDesign() {
   platform::FormDesign design;
-  design.name = "MainWnd";
+  design.name = MainWndNames::Window;
   design.kind = platform::FormKind::MdiChild;
 
-  ControlDesign appList = Field("CoAppList", ControlKind::ComboBox);
+  ControlDesign appList = HiddenControl(MainWndNames::CoAppList, ControlKind::ComboBox);
   appList.sorted = true;
   design.controls = {
-      Field("StAppList", ControlKind::Label, "転送対象ウィンドウ(&W)"),
+      HiddenControl(MainWndNames::StAppList, ControlKind::Label, "転送対象ウィンドウ(&W)"),
       appList,
-      Field("StHistory", ControlKind::Label, "転送履歴(&R)"),
-      Field("CoHistory", ControlKind::ComboBox),
-      Field("StClipHistory", ControlKind::Label, "クリップボードの履歴(&B)"),
-      Field("CoClipHistory", ControlKind::ComboBox),
-      Field("StClip", ControlKind::Label, "編集テキスト(&X)"),
-      Field("TxClip", ControlKind::MultiLineEditBox),
+      HiddenControl(MainWndNames::StHistory, ControlKind::Label, "転送履歴(&R)"),
+      HiddenControl(MainWndNames::CoHistory, ControlKind::ComboBox),
+      HiddenControl(MainWndNames::StClipHistory, ControlKind::Label, "クリップボードの履歴(&B)"),
+      HiddenControl(MainWndNames::CoClipHistory, ControlKind::ComboBox),
+      HiddenControl(MainWndNames::StClip, ControlKind::Label, "編集テキスト(&X)"),
+      HiddenControl(MainWndNames::TxClip, ControlKind::MultiLineEditBox),
   };
 
   design.menus = {
-      {"MnEdit",
+      {MainWndNames::MnEdit,
        "編集(&E)",
        {
-           Item("MnEditFromHistory", "転送履歴呼び出し(&H)"),
-           Item("MnEditFromClip", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ履歴から貼り付け(&B)"),
-           Item("MnEditSep1", "-"),
-           Item("MnEditClear", "編集ﾃｷｽﾄｸﾘｱ(&C)"),
-           Item("MnEditHistClear", "転送履歴ｸﾘｱ(&I)"),
-           Item("MnEditClipHistClear", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの履歴ｸﾘｱ(&O)"),
-           Item("MnEditSep2", "-"),
-           Item("MnEditExit", "終了(&X)"),
+           Item(MainWndNames::MnEditFromHistory, "転送履歴呼び出し(&H)"),
+           Item(MainWndNames::MnEditFromClip, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ履歴から貼り付け(&B)"),
+           Item(MainWndNames::MnEditSep1, "-"),
+           Item(MainWndNames::MnEditClear, "編集ﾃｷｽﾄｸﾘｱ(&C)"),
+           Item(MainWndNames::MnEditHistClear, "転送履歴ｸﾘｱ(&I)"),
+           Item(MainWndNames::MnEditClipHistClear, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの履歴ｸﾘｱ(&O)"),
+           Item(MainWndNames::MnEditSep2, "-"),
+           Item(MainWndNames::MnEditExit, "終了(&X)"),
        }},
-      {"MnTrans",
+      {MainWndNames::MnTrans,
        "転送(&T)",
        {
-           Item("MnTransMoveApp", "ｳｨﾝﾄﾞｳに移動(&M)"),
-           Item("MnTransCopyApp", "～ｺﾋﾟｰ(&C)"),
-           Item("MnTransCopyAppHist", "～転送履歴をｺﾋﾟｰ(&H)"),
-           Item("MnTransCopyAppClip", "～ｸﾘｯﾌﾟﾎﾞｰﾄﾞ履歴をｺﾋﾟｰ(&B)"),
-           Item("MnTransSep1", "-"),
-           Item("MnTransMoveClip", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞに移動(&V)"),
-           Item("MnTransCopyClip", "～ｺﾋﾟｰ(&P)"),
-           Item("MnTransCopyClipHist", "～転送履歴をｺﾋﾟｰ(&I)"),
-           Item("MnTransCopyClipClip", "～ｸﾘｯﾌﾟﾎﾞｰﾄﾞ履歴をｺﾋﾟｰ(&O)"),
+           Item(MainWndNames::MnTransMoveApp, "ｳｨﾝﾄﾞｳに移動(&M)"),
+           Item(MainWndNames::MnTransCopyApp, "～ｺﾋﾟｰ(&C)"),
+           Item(MainWndNames::MnTransCopyAppHist, "～転送履歴をｺﾋﾟｰ(&H)"),
+           Item(MainWndNames::MnTransCopyAppClip, "～ｸﾘｯﾌﾟﾎﾞｰﾄﾞ履歴をｺﾋﾟｰ(&B)"),
+           Item(MainWndNames::MnTransSep1, "-"),
+           Item(MainWndNames::MnTransMoveClip, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞに移動(&V)"),
+           Item(MainWndNames::MnTransCopyClip, "～ｺﾋﾟｰ(&P)"),
+           Item(MainWndNames::MnTransCopyClipHist, "～転送履歴をｺﾋﾟｰ(&I)"),
+           Item(MainWndNames::MnTransCopyClipClip, "～ｸﾘｯﾌﾟﾎﾞｰﾄﾞ履歴をｺﾋﾟｰ(&O)"),
        }},
-      Item("MnStart", "開始!(&S)"),
-      {"MnOption",
+      Item(MainWndNames::MnStart, "開始!(&S)"),
+      {MainWndNames::MnOption,
        "ｵﾌﾟｼｮﾝ(&O)",
        {
-           Item("MnOptAct", "動作(&A)..."),
-           Item("MnOptView", "表示(&V)..."),
-           Item("MnOptEnv", "環境(&E)..."),
+           Item(MainWndNames::MnOptAct, "動作(&A)..."),
+           Item(MainWndNames::MnOptView, "表示(&V)..."),
+           Item(MainWndNames::MnOptEnv, "環境(&E)..."),
        }},
-      {"MnHelp", "ﾍﾙﾌﾟ(&H)", {Item("MnHelpAbout", "ﾊﾞｰｼﾞｮﾝ情報(&A)")}},
+      {MainWndNames::MnHelp, "ﾍﾙﾌﾟ(&H)", {Item(MainWndNames::MnHelpAbout, "ﾊﾞｰｼﾞｮﾝ情報(&A)")}},
   };
   return design;
 }

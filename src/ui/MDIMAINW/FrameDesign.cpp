@@ -1,5 +1,7 @@
 #include "ui/MDIMAINW/FrameDesign.h"
 
+#include "ui/MDIMAINW/MdiMainWndNames.h"
+
 namespace relaypad::ui {
 namespace {
 
@@ -23,7 +25,7 @@ core::TwipsGeometry FrameDesignGeometry() { return {1020, 1524, 4764, 4572}; }
 
 platform::FormDesign FrameDesign() {
   platform::FormDesign design;
-  design.name = "MDIMainWnd";
+  design.name = MdiMainWndNames::Window;
   design.kind = platform::FormKind::MdiFrame;
   design.caption = "RelayPad";
   const core::TwipsGeometry geometry = FrameDesignGeometry();
@@ -34,7 +36,7 @@ platform::FormDesign FrameDesign() {
   design.icon = true;
 
   platform::ControlDesign strip;
-  strip.name = "PiToolBar";
+  strip.name = MdiMainWndNames::PiToolBar;
   strip.kind = platform::ControlKind::Strip;
   strip.height = 612;
   strip.visible = false;
@@ -43,9 +45,9 @@ platform::FormDesign FrameDesign() {
 
   for (int index = 0; index < kToolbarButtons; ++index) {
     platform::ControlDesign button;
-    button.name = "BtToolBar";
+    button.name = MdiMainWndNames::BtToolBar;
     button.index = index;
-    button.parent = "PiToolBar";
+    button.parent = MdiMainWndNames::PiToolBar;
     button.kind = platform::ControlKind::Button;
     button.caption = kButtons[index].caption;
     button.left = kButtons[index].left;

@@ -5,7 +5,9 @@
 
 #include "core/ExitSettings.h"
 #include "platform/Twips.h"
+#include "ui/Binding.h"
 #include "ui/MDIMAINW/FrameDesign.h"
+#include "ui/MDIMAINW/MdiMainWndNames.h"
 
 namespace relaypad::ui {
 namespace {
@@ -25,8 +27,10 @@ void MdiMainWnd::Show() {
   form_->on.Load = [this] { Load(); };
   form_->on.Resize = [this] { Resize(); };
   form_->on.Unload = [this] { Unload(); };
+  const Binding bind(*form_, MdiMainWndNames::Window);
+  toolbar_ = &bind.Control(MdiMainWndNames::PiToolBar);
   for (int index = 0; index < kToolbarButtons; ++index) {
-    form_->Get("BtToolBar", index).on.Click = [this, index] { ToolbarClick(index); };
+    bind.Control(MdiMainWndNames::BtToolBar, index).on.Click = [this, index] { ToolbarClick(index); };
   }
   form_->Show();
   // Only a shown frame has a window the window system can name the task of; nothing asks for it earlier.
@@ -94,6 +98,6 @@ core::TwipsGeometry MdiMainWnd::StoredPosition() const {
 
 void MdiMainWnd::ExitProgram() { form_->Close(); }
 
-void MdiMainWnd::SetToolbarVisible(bool visible) { form_->Get("PiToolBar").SetVisible(visible); }
+void MdiMainWnd::SetToolbarVisible(bool visible) { toolbar_->SetVisible(visible); }
 
 }  // namespace relaypad::ui

@@ -15,7 +15,8 @@ class MdiMainWnd {
  public:
   MdiMainWnd(platform::Platform& platform, core::AppState& state);
 
-  // Shows the frame: its load step, then its first resize, which creates the main window.
+  // Shows the frame: its load step, then its first resize, which creates the main window. Throws DesignError
+  // when a design lacks a control or menu item the code names.
   void Show();
   // Closes the frame: the main window's unload, then the frame's.
   void ExitProgram();
@@ -42,6 +43,7 @@ class MdiMainWnd {
   platform::Platform& platform_;
   core::AppState& state_;
   std::unique_ptr<platform::Form> form_;
+  platform::Control* toolbar_ = nullptr;  // PiToolBar
   MainWnd main_;
   bool settingsNotSaved_ = false;
   // Where the frame was put at start, in both units: unmoved, it is stored as it was read, not as pixels

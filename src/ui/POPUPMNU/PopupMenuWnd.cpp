@@ -1,67 +1,85 @@
 #include "ui/POPUPMNU/PopupMenuWnd.h"
 
+#include <string>
+#include <utility>
+
+#include "ui/Binding.h"
 #include "ui/MAINWND/MainWnd.h"
+#include "ui/POPUPMNU/PopupMenuWndNames.h"
 
 namespace relaypad::ui {
 namespace {
 
 using platform::MenuDesign;
+using Names = PopupMenuWndNames;
+
+constexpr char kSeparator[] = "-";
 
 MenuDesign Item(const char* name, const char* caption) { return {name, caption, {}}; }
 
 platform::FormDesign PopupMenuDesign() {
   platform::FormDesign design;
-  design.name = "PopupMenuWnd";
+  design.name = Names::Window;
   design.kind = platform::FormKind::Hidden;
   design.caption = "Popup Menu";
   design.menus = {
-      {"PmHistory",
+      {Names::PmHistory,
        "転送履歴",
-       {Item("PmHistoryCopyApp", "ｳｨﾝﾄﾞｳにｺﾋﾟｰ"), Item("PmHistoryCopyEdit", "編集ﾃｷｽﾄにｺﾋﾟｰ"),
-        Item("PmHistorySep1", "-"), Item("PmHistoryClear", "履歴ｸﾘｱ")}},
-      {"PmClipHistory",
+       {Item(Names::PmHistoryCopyApp, "ｳｨﾝﾄﾞｳにｺﾋﾟｰ"), Item(Names::PmHistoryCopyEdit, "編集ﾃｷｽﾄにｺﾋﾟｰ"),
+        Item(Names::PmHistorySep1, kSeparator), Item(Names::PmHistoryClear, "履歴ｸﾘｱ")}},
+      {Names::PmClipHistory,
        "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの履歴",
-       {Item("PmClipHistoryCopyApp", "ｳｨﾝﾄﾞｳにｺﾋﾟｰ"), Item("PmClipHistoryCopyEdit", "編集ﾃｷｽﾄにｺﾋﾟｰ"),
-        Item("PmClipHistorySep1", "-"), Item("PmClipHistoryClear", "履歴ｸﾘｱ")}},
-      {"PmEdit",
+       {Item(Names::PmClipHistoryCopyApp, "ｳｨﾝﾄﾞｳにｺﾋﾟｰ"), Item(Names::PmClipHistoryCopyEdit, "編集ﾃｷｽﾄにｺﾋﾟｰ"),
+        Item(Names::PmClipHistorySep1, kSeparator), Item(Names::PmClipHistoryClear, "履歴ｸﾘｱ")}},
+      {Names::PmEdit,
        "編集ﾃｷｽﾄ",
-       {Item("PmEditMoveApp", "ｳｨﾝﾄﾞｳに移動"), Item("PmEditCopyApp", "ｳｨﾝﾄﾞｳにｺﾋﾟｰ"), Item("PmEditSep1", "-"),
-        Item("PmEditMoveClip", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞに移動"), Item("PmEditCopyClip", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ"),
-        Item("PmEditSep2", "-"), Item("PmEditClear", "ｸﾘｱ")}},
+       {Item(Names::PmEditMoveApp, "ｳｨﾝﾄﾞｳに移動"), Item(Names::PmEditCopyApp, "ｳｨﾝﾄﾞｳにｺﾋﾟｰ"),
+        Item(Names::PmEditSep1, kSeparator), Item(Names::PmEditMoveClip, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞに移動"),
+        Item(Names::PmEditCopyClip, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰ"), Item(Names::PmEditSep2, kSeparator),
+        Item(Names::PmEditClear, "ｸﾘｱ")}},
   };
   return design;
 }
 
-struct FieldMenu {
-  const char* field;
-  int position;
-  int heightTenths;  // an item counts ten, a separator five
-};
-
-constexpr FieldMenu kFieldMenus[] = {
-    {"TxClip", 2, 60},
-    {"CoHistory", 0, 35},
-    {"CoClipHistory", 1, 35},
-};
-
 }  // namespace
 
+PopupMenuWnd::PopupMenuWnd(platform::Forms& forms)
+    : forms_(forms),
+      design_(PopupMenuDesign()),
+      editMenu_(FindMenu(Names::PmEdit)),
+      historyMenu_(FindMenu(Names::PmHistory)),
+      clipHistoryMenu_(FindMenu(Names::PmClipHistory)) {}
+
+PopupMenuWnd::FieldMenu PopupMenuWnd::FindMenu(const char* name) const {
+  for (std::size_t position = 0; position < design_.menus.size(); ++position) {
+    const MenuDesign& menu = design_.menus[position];
+    if (menu.name != name) continue;
+    // An item counts ten tenths of a line, a separator five.
+    int tenths = 0;
+    for (const MenuDesign& item : menu.items) tenths += item.caption == kSeparator ? 5 : 10;
+    return {static_cast<int>(position), tenths};
+  }
+  throw DesignError(std::string(Names::Window) + "'s design has no menu " + name);
+}
+
 void PopupMenuWnd::Create(MainWnd& main) {
-  form_ = forms_.CreateForm(PopupMenuDesign(), nullptr);
-  auto on = [this, &main](const char* item, void (MainWnd::*command)()) {
-    form_->Menu(item).Click = [&main, command] { (main.*command)(); };
+  std::unique_ptr<platform::Form> form = forms_.CreateForm(design_, nullptr);
+  const Binding bind(*form, Names::Window);
+  auto on = [&bind, &main](const char* item, void (MainWnd::*command)()) {
+    bind.Menu(item).Click = [&main, command] { (main.*command)(); };
   };
-  on("PmHistoryCopyApp", &MainWnd::CopyHistoryToWindow);
-  on("PmHistoryCopyEdit", &MainWnd::RecallFromHistory);
-  on("PmHistoryClear", &MainWnd::ClearTransferHistory);
-  on("PmClipHistoryCopyApp", &MainWnd::CopyClipHistoryToWindow);
-  on("PmClipHistoryCopyEdit", &MainWnd::PasteFromClipHistory);
-  on("PmClipHistoryClear", &MainWnd::ClearClipHistory);
-  on("PmEditMoveApp", &MainWnd::MoveEditToWindow);
-  on("PmEditCopyApp", &MainWnd::CopyEditToWindow);
-  on("PmEditMoveClip", &MainWnd::MoveEditToClipboard);
-  on("PmEditCopyClip", &MainWnd::CopyEditToClipboard);
-  on("PmEditClear", &MainWnd::ClearEditText);
+  on(Names::PmHistoryCopyApp, &MainWnd::CopyHistoryToWindow);
+  on(Names::PmHistoryCopyEdit, &MainWnd::RecallFromHistory);
+  on(Names::PmHistoryClear, &MainWnd::ClearTransferHistory);
+  on(Names::PmClipHistoryCopyApp, &MainWnd::CopyClipHistoryToWindow);
+  on(Names::PmClipHistoryCopyEdit, &MainWnd::PasteFromClipHistory);
+  on(Names::PmClipHistoryClear, &MainWnd::ClearClipHistory);
+  on(Names::PmEditMoveApp, &MainWnd::MoveEditToWindow);
+  on(Names::PmEditCopyApp, &MainWnd::CopyEditToWindow);
+  on(Names::PmEditMoveClip, &MainWnd::MoveEditToClipboard);
+  on(Names::PmEditCopyClip, &MainWnd::CopyEditToClipboard);
+  on(Names::PmEditClear, &MainWnd::ClearEditText);
+  form_ = std::move(form);
 }
 
 void PopupMenuWnd::ShowFieldPopup(MainWnd& main, const platform::Form& frame, platform::Point screen) {
@@ -69,10 +87,13 @@ void PopupMenuWnd::ShowFieldPopup(MainWnd& main, const platform::Form& frame, pl
   // Only visible fields are hit, so a history field hidden by the view options never gets a menu.
   const platform::Control* hit = window.ChildAt(window.ScreenToClient(screen));
   if (hit == nullptr) return;
+  const MainWndParts& parts = main.Parts();
+  const std::pair<const platform::Control*, const FieldMenu*> fieldMenus[] = {
+      {&parts.TxClip, &editMenu_}, {&parts.CoHistory, &historyMenu_}, {&parts.CoClipHistory, &clipHistoryMenu_}};
   const FieldMenu* menu = nullptr;
-  for (const FieldMenu& candidate : kFieldMenus) {
-    if (hit == &window.Get(candidate.field)) {
-      menu = &candidate;
+  for (const auto& [field, fieldMenu] : fieldMenus) {
+    if (hit == field) {
+      menu = fieldMenu;
       break;
     }
   }
