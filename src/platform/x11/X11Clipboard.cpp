@@ -185,29 +185,29 @@ void X11Clipboard::OfferPasteText(std::string_view text) {
   });
 }
 
-bool X11Clipboard::WaitForPasteFetch(TaskHandle receiver) {
-  const bool fetched = [&] {
+SendResult X11Clipboard::WaitForPasteFetch(TaskHandle receiver) {
+  const SendResult fetched = [&] {
     const X11SelectionLoop::CallerWait waiting(loop_);
     const auto start = Clock::now();
     auto lastSeenRunning = start;
     std::unique_lock lock(mutex_);
     for (;;) {
-      if (QuitWasRequested()) return false;
+      if (QuitWasRequested()) return SendResult::Stopped;
       const auto now = Clock::now();
       const auto activity = pasteFetches_.Of(receiver);
       if (activity.fetched) {
         const auto quietEnd = activity.last + kPasteQuietPeriod;
-        if (activity.transfers == 0 && now >= quietEnd) return true;
+        if (activity.transfers == 0 && now >= quietEnd) return SendResult::Delivered;
         changed_.wait_until(lock, std::max(quietEnd, now + kPasteQuietPeriod / 4));
         continue;
       }
       if (receiver != 0 && IsProcessStopped(receiver)) lastSeenRunning = now;
       const auto bound = std::min(lastSeenRunning + kPasteFetchBound, start + kStoppedReceiverBound);
-      if (now >= bound) return false;
+      if (now >= bound) return SendResult::PasteNotFetched;
       changed_.wait_until(lock, std::min(bound, now + kStoppedReceiverPoll));
     }
   }();
-  if (!fetched) {
+  if (fetched != SendResult::Delivered) {
     loop_.Call([&] {
       if (offered_ != nullptr) latePaste_ = LatePaste{receiver, offered_, Clock::now() + kLatePasteBound};
     });
