@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "TestWindow.h"
+#include "platform/QuitRequest.h"
 #include "platform/win32/ClipboardData.h"
 #include "platform/win32/SentMessages.h"
 #include "platform/win32/WideText.h"
@@ -192,6 +193,13 @@ TEST_F(Win32ClipboardTest, NoFetchWaitsToItsBound) {
   clipboard_.OfferPasteText("never fetched");
   EXPECT_EQ(clipboard_.WaitForPasteFetch(GetCurrentProcessId()), SendResult::PasteNotFetched);
   EXPECT_EQ(clipboard_.WaitForPasteFetch(0), SendResult::PasteNotFetched);
+}
+
+// The request to end stays for the rest of the process; ctest runs each test in a process of its own.
+TEST_F(Win32ClipboardTest, TheEndOfTheRunEndsTheWaitForAFetchAsStopped) {
+  clipboard_.OfferPasteText("never fetched");
+  RequestQuit();
+  EXPECT_EQ(clipboard_.WaitForPasteFetch(GetCurrentProcessId()), SendResult::Stopped);
 }
 
 TEST_F(Win32ClipboardTest, AFetchByAnotherProgramIsNotTheReceivers) {
