@@ -15,6 +15,7 @@
 int main(int argc, char** argv) {
   using namespace relaypad::platform;
   // Window titles in compound text decode only under the user's (UTF-8) locale.
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): before any thread starts
   std::setlocale(LC_ALL, "");
   try {
     qt::QtForms forms(argc, argv);

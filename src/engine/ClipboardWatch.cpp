@@ -32,8 +32,7 @@ void ClipboardWatch::PollClipboard() {
   } catch (const platform::PlatformError& error) {
     // LastClipText stays, so the next pass takes the same text up again, silently while the failure repeats.
     if (!ClipErrorShown_) {
-      const bool tooLarge = dynamic_cast<const platform::TextTooLarge*>(&error) != nullptr;
-      ReportFailure(engine_.platform.forms, tooLarge ? kTextTooLarge : kClipboardFailed);
+      ReportFailure(engine_.platform.forms, FailureMessage(error));
       ClipErrorShown_ = true;
     }
   }
@@ -62,7 +61,7 @@ bool ClipboardWatch::HandleTransferRequest(std::string_view text) {
     return false;
   }
   const std::string operand = TakeEditOperand(engine_.fields.TxClip);
-  Delivery delivery;
+  platform::SendResult delivery = platform::SendResult::Delivered;
   try {
     delivery = SendTextToWindow(engine_, active, operand);
   } catch (const platform::PlatformError&) {
@@ -72,7 +71,7 @@ bool ClipboardWatch::HandleTransferRequest(std::string_view text) {
     engine_.state.LastClipText = std::string(text);
     throw;
   }
-  ReportUndelivered(forms, delivery);
+  ReportFailure(forms, FailureMessage(delivery));
   AddTransferHistory(engine_, operand);
   // Removes the request character, so the next pass does not take the same request up again.
   engine_.platform.clipboard.SetText("");

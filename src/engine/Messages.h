@@ -1,4 +1,4 @@
-// The texts RelayPad reports failures with, and the one way it reports them.
+// The texts RelayPad reports failures with, which failure gets which, and the one way it reports them.
 #pragma once
 
 #include <string_view>
@@ -14,7 +14,19 @@ inline constexpr std::string_view kInvalidClipHistoryNo = "ｸﾘｯｯﾌﾟﾎ
 inline constexpr std::string_view kClipboardFailed = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの操作に失敗しました．";
 inline constexpr std::string_view kKeystrokesFailed = "ｷｰ入力の送信に失敗しました．";
 
-// The warning beep, then the message box with the exclamation icon and OK.
+// A failure of the keystroke sender, which the user is told of apart from the clipboard's.
+class KeystrokeFailure : public platform::PlatformError {
+ public:
+  using platform::PlatformError::PlatformError;
+};
+
+// The message for a delivery that did not arrive; "" for one that did, or that the end of the run stopped
+// (nobody is there to read a message).
+std::string_view FailureMessage(platform::SendResult result);
+// The message for a platform error caught during a delivery or a clipboard pass.
+std::string_view FailureMessage(const platform::PlatformError& error);
+
+// The warning beep, then the message box with the exclamation icon and OK; nothing for "".
 void ReportFailure(platform::Forms& forms, std::string_view message);
 
 }  // namespace relaypad::engine

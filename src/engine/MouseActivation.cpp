@@ -25,13 +25,12 @@ void MouseActivation::TrackMouseActivation() {
     // Only while RelayPad is active: after the user switched between two other programs, handing the
     // activation back would make them take it from each other on every pass.
     if (active == frame && state.LastActiveWindow != active) {
-      if (options.AutoActive && isOwn(LastCursorTask)) {
-        ActivateWindow(engine_, state.LastActiveWindow);
-      } else if (state.running && options.AutoDeactive && FrameActiveNoted && !(cursor == LastCursorPos)) {
-        // FrameActiveNoted: the previous pass saw RelayPad active too, so the cursor moved while it was active;
-        // a move made before (a busy RelayPad may run no pass in between) is not the user leaving it.
-        ActivateWindow(engine_, state.LastActiveWindow);
-      }
+      const bool leftRelayPad = options.AutoActive && isOwn(LastCursorTask);
+      // FrameActiveNoted: the previous pass saw RelayPad active too, so the cursor moved while it was active; a
+      // move made before (a busy RelayPad may run no pass in between) is not the user leaving it.
+      const bool movedAway =
+          state.running && options.AutoDeactive && FrameActiveNoted && !(cursor == LastCursorPos);
+      if (leftRelayPad || movedAway) ActivateWindow(engine_, state.LastActiveWindow);
     }
   } else {
     if (options.AutoActive && active != frame) FocusEditBox(engine_);

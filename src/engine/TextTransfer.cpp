@@ -8,6 +8,8 @@
 namespace relaypad::engine {
 namespace {
 
+using platform::SendResult;
+
 constexpr std::string_view kSpecialKeys = "+^%~(){}[]";
 constexpr std::size_t kPieceLimit = 256;
 constexpr std::string_view kPasteKey = "+{INSERT}";
@@ -17,24 +19,14 @@ bool IsActiveReceiver(Engine& engine, platform::WindowHandle window) {
   return windows.IsWindow(window) && windows.GetActiveWindow() == window;
 }
 
-// A failure of the keystroke sender, told apart from the clipboard's when a paste reports it.
-class KeystrokeSenderError : public platform::PlatformError {
- public:
-  using platform::PlatformError::PlatformError;
-};
-
 bool QuitRequested(Engine& engine) { return engine.platform.forms.QuitRequested(); }
 
-// Delivered, or why not: the sender stops early alike for a lost receiver and for the end of the run.
-Delivery SendKeys(Engine& engine, platform::WindowHandle window, std::string_view description) {
-  platform::SendResult sent;
+SendResult SendKeys(Engine& engine, platform::WindowHandle window, std::string_view description) {
   try {
-    sent = engine.platform.keys.SendKeys(window, description);
+    return engine.platform.keys.SendKeys(window, description);
   } catch (const platform::PlatformError& error) {
-    throw KeystrokeSenderError(error.what());
+    throw KeystrokeFailure(error.what());
   }
-  if (sent == platform::SendResult::Delivered) return Delivery::Delivered;
-  return QuitRequested(engine) ? Delivery::Stopped : Delivery::ReceiverLost;
 }
 
 // Activates the receiver again before each piece: the user or the receiver may have moved the activation.
@@ -43,13 +35,15 @@ bool ActivateReceiver(Engine& engine, platform::WindowHandle window) {
   return IsActiveReceiver(engine, window);
 }
 
-Delivery SendAsKeystrokes(Engine& engine, platform::WindowHandle window, std::string_view text) {
+SendResult SendAsKeystrokes(Engine& engine, platform::WindowHandle window, std::string_view text) {
   for (const std::string& piece : KeyPieces(text)) {
-    if (QuitRequested(engine)) return Delivery::Stopped;
-    if (!ActivateReceiver(engine, window)) return Delivery::ReceiverLost;
-    if (const Delivery sent = SendKeys(engine, window, piece); sent != Delivery::Delivered) return sent;
+    if (QuitRequested(engine)) return SendResult::Stopped;
+    if (!ActivateReceiver(engine, window)) return SendResult::ReceiverLost;
+    if (const SendResult sent = SendKeys(engine, window, piece); sent != SendResult::Delivered) {
+      return sent;
+    }
   }
-  return Delivery::Delivered;
+  return SendResult::Delivered;
 }
 
 // Puts the saved clipboard back however the paste ends, so RelayPad's temporary text never stays there.
@@ -78,18 +72,15 @@ class ClipboardRestorer {
   bool restored_ = false;
 };
 
-Delivery SendAsPaste(Engine& engine, platform::WindowHandle window, std::string_view text) {
-  if (QuitRequested(engine)) return Delivery::Stopped;
+SendResult SendAsPaste(Engine& engine, platform::WindowHandle window, std::string_view text) {
+  if (QuitRequested(engine)) return SendResult::Stopped;
   platform::Clipboard& clipboard = engine.platform.clipboard;
   ClipboardRestorer restorer(clipboard);
   clipboard.OfferPasteText(text);
-  Delivery delivery = Delivery::ReceiverLost;
-  if (ActivateReceiver(engine, window)) {
-    delivery = SendKeys(engine, window, kPasteKey);
-    if (delivery == Delivery::Delivered &&
-        !clipboard.WaitForPasteFetch(engine.platform.windows.GetWindowTask(window))) {
-      delivery = QuitRequested(engine) ? Delivery::Stopped : Delivery::PasteNotFetched;
-    }
+  SendResult delivery = SendResult::ReceiverLost;
+  if (ActivateReceiver(engine, window)) delivery = SendKeys(engine, window, kPasteKey);
+  if (delivery == SendResult::Delivered) {
+    delivery = clipboard.WaitForPasteFetch(engine.platform.windows.GetWindowTask(window));
   }
   restorer.Restore();
   return delivery;
@@ -128,7 +119,7 @@ void ActivateWindow(Engine& engine, platform::WindowHandle window) {
   windows.RaiseAndActivate(window);
 }
 
-Delivery SendTextToWindow(Engine& engine, platform::WindowHandle window, std::string_view text) {
+SendResult SendTextToWindow(Engine& engine, platform::WindowHandle window, std::string_view text) {
   return engine.state.options.SendByClip ? SendAsPaste(engine, window, text)
                                          : SendAsKeystrokes(engine, window, text);
 }
@@ -136,28 +127,9 @@ Delivery SendTextToWindow(Engine& engine, platform::WindowHandle window, std::st
 void DeliverAndReport(Engine& engine, platform::WindowHandle window, std::string_view text) {
   platform::Forms& forms = engine.platform.forms;
   try {
-    ReportUndelivered(forms, SendTextToWindow(engine, window, text));
-  } catch (const platform::TextTooLarge&) {
-    ReportFailure(forms, kTextTooLarge);
-  } catch (const KeystrokeSenderError&) {
-    ReportFailure(forms, kKeystrokesFailed);
-  } catch (const platform::PlatformError&) {
-    ReportFailure(forms, kClipboardFailed);
-  }
-}
-
-void ReportUndelivered(platform::Forms& forms, Delivery delivery) {
-  switch (delivery) {
-    case Delivery::Delivered:
-    case Delivery::Stopped:  // the run is ending: nobody is there to read a message
-      return;
-    case Delivery::ReceiverLost:
-      ReportFailure(forms, kNoTargetWindow);
-      return;
-    case Delivery::PasteNotFetched:
-      // The receiver may still take the paste text late, but never the clipboard put back meanwhile.
-      ReportFailure(forms, kClipboardFailed);
-      return;
+    ReportFailure(forms, FailureMessage(SendTextToWindow(engine, window, text)));
+  } catch (const platform::PlatformError& error) {
+    ReportFailure(forms, FailureMessage(error));
   }
 }
 

@@ -96,8 +96,15 @@ class WindowSystem {
 };
 
 // ---------------------------------------------------------------------------
+// How far a delivery into another program's window came.
+enum class SendResult {
+  Delivered,        // every key reached the receiver, or it fetched the paste text
+  ReceiverLost,     // the receiver is gone, no longer active or no longer gets the keys; the rest was not sent
+  Stopped,          // the run was asked to end (QuitRequest.h); what was typed stays
+  PasteNotFetched,  // the paste key went out but the receiver did not fetch the text in time
+};
+
 // The keystroke sender: types a key description (see KeyDescription.h).
-enum class SendResult { Delivered, ReceiverLost };
 
 class KeystrokeSender {
  public:
@@ -108,9 +115,10 @@ class KeystrokeSender {
 
   // Types the description into `receiver`, which must be the active window and hold the keyboard, and returns
   // once the keys are delivered in order (none is translated differently from how it was meant, however late the
-  // receiver reads it); ReceiverLost as soon as it is gone, no longer active or no longer gets the keys, or the
-  // run was asked to end (QuitRequest.h), and the rest is not typed. Throws PlatformError when keys cannot be
-  // sent at all (a malformed description included) or another program changed the keyboard map meanwhile.
+  // receiver reads it); ReceiverLost as soon as it is gone, no longer active or no longer gets the keys, Stopped
+  // as soon as the run was asked to end (QuitRequest.h), and the rest is not typed. Throws PlatformError when keys
+  // cannot be sent at all (a malformed description included) or another program changed the keyboard map
+  // meanwhile.
   virtual SendResult SendKeys(WindowHandle receiver, std::string_view description) = 0;
 };
 
@@ -148,11 +156,11 @@ class Clipboard {
   // Offers the text where the paste key takes it from, as temporary content that Read() does not report.
   // Throws PlatformError on failure.
   virtual void OfferPasteText(std::string_view text) = 0;
-  // Waits until a program of `receiver` has fetched the offered text and a short quiet period has passed, or an
-  // upper bound ran out (longer while the receiver's process is stopped), or the run was asked to end
-  // (QuitRequest.h); false when no fetch came, and then the receiver's late request gets the offered text where
-  // the system tells requestors apart, never what Restore() puts back.
-  virtual bool WaitForPasteFetch(TaskHandle receiver) = 0;
+  // Waits until a program of `receiver` has fetched the offered text and a short quiet period has passed
+  // (Delivered), or an upper bound ran out (PasteNotFetched; longer while the receiver's process is stopped), or
+  // the run was asked to end (Stopped, QuitRequest.h). Without a fetch the receiver's late request gets the
+  // offered text where the system tells requestors apart, never what Restore() puts back.
+  virtual SendResult WaitForPasteFetch(TaskHandle receiver) = 0;
   // Puts the saved content back where RelayPad's offer still stands (a newer copy by another program stays);
   // RelayPad goes on serving it where the system needs an owner. Throws PlatformError.
   virtual void Restore(const ClipboardSnapshot& saved) = 0;

@@ -15,4 +15,6 @@ void RequestQuit() noexcept { requested.store(true); }
 
 bool QuitWasRequested() noexcept { return requested.load(); }
 
+SendResult LostOrStopped() noexcept { return QuitWasRequested() ? SendResult::Stopped : SendResult::ReceiverLost; }
+
 }  // namespace relaypad::platform

@@ -1,3 +1,4 @@
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -240,6 +241,53 @@ TEST_F(ClipboardWatchTest, FailingDeliveryOfARequestKeepsTheTextAndIsReportedOnc
   watch.PollClipboard();
   EXPECT_EQ(Entries(CoHistory()), Texts{"hello"});
 }
+
+struct FailingRequestCase {
+  const char* name;
+  bool sendByClip;
+  std::function<void(platform::sim::SimDesktop&, platform::WindowHandle receiver)> fail;
+  std::string_view message;  // as a command delivering the text reports it
+};
+
+void PrintTo(const FailingRequestCase& c, std::ostream* os) { *os << c.name; }
+
+class FailingRequestTest : public ClipboardWatchTest, public ::testing::WithParamInterface<FailingRequestCase> {};
+
+TEST_P(FailingRequestTest, IsReportedWithTheMessageOfACommand) {
+  state.options.SendByClip = GetParam().sendByClip;
+  TxClip().SetText("hello");
+  GetParam().fail(desktop, editor);
+  CopyInEditor("<");
+  EXPECT_EQ(Messages(), Texts{std::string(GetParam().message)});
+  EXPECT_EQ(desktop.forms.BeepCount(), 1);
+  EXPECT_EQ(Entries(CoHistory()), Texts{"hello"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailingRequestTest,
+    ::testing::Values(
+        FailingRequestCase{"Keystrokes", false,
+                           [](platform::sim::SimDesktop& d, platform::WindowHandle) { d.keys.FailNextSendKeys(); },
+                           kKeystrokesFailed},
+        FailingRequestCase{"PasteKey", true,
+                           [](platform::sim::SimDesktop& d, platform::WindowHandle) { d.keys.FailNextSendKeys(); },
+                           kKeystrokesFailed},
+        FailingRequestCase{"PasteTextTooLarge", true,
+                           [](platform::sim::SimDesktop& d, platform::WindowHandle) {
+                             d.clipboard.InjectFailure(ClipboardOperation::OfferPasteText,
+                                                       InjectedFailure::TextTooLarge);
+                           },
+                           kTextTooLarge},
+        FailingRequestCase{"SaveClipboard", true,
+                           [](platform::sim::SimDesktop& d, platform::WindowHandle) {
+                             d.clipboard.InjectFailure(ClipboardOperation::Save, InjectedFailure::PlatformError);
+                           },
+                           kClipboardFailed},
+        FailingRequestCase{
+            "PasteNotFetched", true,
+            [](platform::sim::SimDesktop& d, platform::WindowHandle receiver) { d.keys.IgnorePasteKey(receiver); },
+            kClipboardFailed}),
+    [](const ::testing::TestParamInfo<FailingRequestCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ClipboardWatchTest, ReadFailureIsReportedOncePerRunOfFailures) {
   clipboard.InjectFailure(ClipboardOperation::Read, InjectedFailure::PlatformError);

@@ -9,6 +9,7 @@
 namespace relaypad::engine {
 namespace {
 
+using platform::SendResult;
 using platform::sim::ClipboardContent;
 using platform::sim::ClipboardOperation;
 using platform::sim::InjectedFailure;
@@ -41,7 +42,7 @@ void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
 class TypedTextTest : public TextTransferTest, public ::testing::WithParamInterface<TypedCase> {};
 
 TEST_P(TypedTextTest, ArrivesAsWritten) {
-  EXPECT_EQ(SendTextToWindow(engine, editor, GetParam().text), Delivery::Delivered);
+  EXPECT_EQ(SendTextToWindow(engine, editor, GetParam().text), SendResult::Delivered);
   EXPECT_EQ(keys.ReceivedText(editor), GetParam().received);
   EXPECT_EQ(windows.GetActiveWindow(), editor);
   EXPECT_EQ(keys.ReceivedText(other), "");
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedTextTest,
 TEST_F(TextTransferTest, KeystrokesGoInPiecesEachAfterActivatingTheReceiver) {
   // The user clicks elsewhere while the first piece is typed: the second piece activates the receiver again.
   keys.DeactivateAfterKeystrokes(editor, 257, other);
-  EXPECT_EQ(SendTextToWindow(engine, editor, std::string(300, 'a')), Delivery::Delivered);
+  EXPECT_EQ(SendTextToWindow(engine, editor, std::string(300, 'a')), SendResult::Delivered);
   EXPECT_EQ(keys.DescriptionsSentTo(editor),
             (std::vector<std::string>{std::string(257, 'a'), std::string(43, 'a')}));
   EXPECT_EQ(keys.ReceivedText(editor), std::string(300, 'a'));
@@ -68,7 +69,7 @@ TEST_F(TextTransferTest, KeystrokesGoInPiecesEachAfterActivatingTheReceiver) {
 }
 
 TEST_F(TextTransferTest, EmptyTextAsKeystrokesNeitherActivatesNorTypes) {
-  EXPECT_EQ(SendTextToWindow(engine, editor, ""), Delivery::Delivered);
+  EXPECT_EQ(SendTextToWindow(engine, editor, ""), SendResult::Delivered);
   EXPECT_TRUE(keys.Calls().empty());
   EXPECT_TRUE(windows.ActivationRequests().empty());
   EXPECT_EQ(windows.GetActiveWindow(), Frame());
@@ -76,7 +77,7 @@ TEST_F(TextTransferTest, EmptyTextAsKeystrokesNeitherActivatesNorTypes) {
 
 TEST_F(TextTransferTest, ReceiverClosingMidwayTypesNothingAnywhereElse) {
   keys.CloseAfterKeystrokes(editor, 10);
-  EXPECT_EQ(SendTextToWindow(engine, editor, std::string(600, 'a')), Delivery::ReceiverLost);
+  EXPECT_EQ(SendTextToWindow(engine, editor, std::string(600, 'a')), SendResult::ReceiverLost);
   EXPECT_EQ(keys.ReceivedText(editor), std::string(10, 'a'));
   for (const platform::sim::SentKeys& call : keys.Calls()) EXPECT_EQ(call.receiver, editor);
   EXPECT_EQ(keys.Calls().size(), 1u);
@@ -86,14 +87,14 @@ TEST_F(TextTransferTest, ReceiverClosingMidwayTypesNothingAnywhereElse) {
 
 TEST_F(TextTransferTest, ReceiverClosingBetweenPiecesStopsTheDelivery) {
   keys.CloseAfterKeystrokes(editor, 257);
-  EXPECT_EQ(SendTextToWindow(engine, editor, std::string(600, 'a')), Delivery::ReceiverLost);
+  EXPECT_EQ(SendTextToWindow(engine, editor, std::string(600, 'a')), SendResult::ReceiverLost);
   EXPECT_EQ(keys.Calls().size(), 1u);
   EXPECT_EQ(keys.ReceivedText(other), "");
 }
 
 TEST_F(TextTransferTest, ReceiverLosingTheActivationMidPieceStopsTheDelivery) {
   keys.DeactivateAfterKeystrokes(editor, 5, other);
-  EXPECT_EQ(SendTextToWindow(engine, editor, std::string(600, 'a')), Delivery::ReceiverLost);
+  EXPECT_EQ(SendTextToWindow(engine, editor, std::string(600, 'a')), SendResult::ReceiverLost);
   EXPECT_EQ(keys.ReceivedText(editor), std::string(5, 'a'));
   EXPECT_EQ(keys.ReceivedText(other), "");
   EXPECT_EQ(keys.Calls().size(), 1u);
@@ -102,14 +103,14 @@ TEST_F(TextTransferTest, ReceiverLosingTheActivationMidPieceStopsTheDelivery) {
 TEST_F(TextTransferTest, ReceiverThatRefusesTheActivationGetsNothingAndNeitherDoesAnyOther) {
   windows.Activate(other);
   windows.SetRefusesActivation(editor, true);
-  EXPECT_EQ(SendTextToWindow(engine, editor, "secret"), Delivery::ReceiverLost);
+  EXPECT_EQ(SendTextToWindow(engine, editor, "secret"), SendResult::ReceiverLost);
   EXPECT_TRUE(keys.Calls().empty());
   EXPECT_EQ(keys.ReceivedText(other), "");
 }
 
 TEST_F(TextTransferTest, VanishedReceiverIsNotActivatedAndGetsNothing) {
   windows.CloseWindow(editor);
-  EXPECT_EQ(SendTextToWindow(engine, editor, "text"), Delivery::ReceiverLost);
+  EXPECT_EQ(SendTextToWindow(engine, editor, "text"), SendResult::ReceiverLost);
   EXPECT_TRUE(windows.ActivationRequests().empty());
   EXPECT_TRUE(keys.Calls().empty());
 }
@@ -138,7 +139,7 @@ class PasteTest : public TextTransferTest {
 TEST_F(PasteTest, SeveralLinesArriveInOnePasteAndTheClipboardTextComesBack) {
   clipboard.Copy("before");
   const std::string text = "line one\r\nline two (+^%~) \r\n" + std::string(400, 'x');
-  EXPECT_EQ(SendTextToWindow(engine, editor, text), Delivery::Delivered);
+  EXPECT_EQ(SendTextToWindow(engine, editor, text), SendResult::Delivered);
   EXPECT_EQ(keys.DescriptionsSentTo(editor), std::vector<std::string>{"+{INSERT}"});
   EXPECT_EQ(keys.ReceivedText(editor), "line one\nline two (+^%~) \n" + std::string(400, 'x'));
   EXPECT_EQ(clipboard.Content(), (ClipboardContent{.text = "before"}));
@@ -149,14 +150,14 @@ TEST_F(PasteTest, SeveralLinesArriveInOnePasteAndTheClipboardTextComesBack) {
 TEST_F(PasteTest, EveryClipboardFormatSurvivesAPicture) {
   const ClipboardContent picture{.otherFormats = {{"image/png", std::string("\x89PNG\r\n\x1a\n", 8)}}};
   clipboard.SetContent(picture);
-  EXPECT_EQ(SendTextToWindow(engine, editor, "text"), Delivery::Delivered);
+  EXPECT_EQ(SendTextToWindow(engine, editor, "text"), SendResult::Delivered);
   EXPECT_EQ(keys.ReceivedText(editor), "text");
   EXPECT_EQ(clipboard.Content(), picture);
 }
 
 TEST_F(PasteTest, EmptyTextActivatesAndPastesNothing) {
   clipboard.Copy("kept");
-  EXPECT_EQ(SendTextToWindow(engine, editor, ""), Delivery::Delivered);
+  EXPECT_EQ(SendTextToWindow(engine, editor, ""), SendResult::Delivered);
   EXPECT_EQ(ActivationsOf(editor), 1u);
   EXPECT_EQ(keys.DescriptionsSentTo(editor), std::vector<std::string>{"+{INSERT}"});
   EXPECT_EQ(keys.ReceivedText(editor), "");
@@ -167,7 +168,7 @@ TEST_F(PasteTest, LostReceiverGetsNoPasteKeyAndTheClipboardComesBack) {
   clipboard.Copy("kept");
   windows.Activate(other);
   windows.SetRefusesActivation(editor, true);
-  EXPECT_EQ(SendTextToWindow(engine, editor, "text"), Delivery::ReceiverLost);
+  EXPECT_EQ(SendTextToWindow(engine, editor, "text"), SendResult::ReceiverLost);
   EXPECT_TRUE(keys.Calls().empty());
   EXPECT_EQ(keys.ReceivedText(other), "");
   EXPECT_EQ(clipboard.Content(), (ClipboardContent{.text = "kept"}));
@@ -176,7 +177,7 @@ TEST_F(PasteTest, LostReceiverGetsNoPasteKeyAndTheClipboardComesBack) {
 TEST_F(PasteTest, ReceiverThatNeverFetchesStillGetsTheClipboardBackAndIsReported) {
   clipboard.Copy("kept");
   keys.IgnorePasteKey(editor);
-  EXPECT_EQ(SendTextToWindow(engine, editor, "text"), Delivery::PasteNotFetched);
+  EXPECT_EQ(SendTextToWindow(engine, editor, "text"), SendResult::PasteNotFetched);
   EXPECT_EQ(clipboard.Content(), (ClipboardContent{.text = "kept"}));
   EXPECT_FALSE(clipboard.OfferedText().has_value());
 

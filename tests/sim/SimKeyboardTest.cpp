@@ -82,11 +82,11 @@ TEST_F(SimKeyboardTest, ReceiverLosingActivationMidDeliveryStopsTheRest) {
 TEST_F(SimKeyboardTest, ShiftInsertPastesTheOfferedTextAndCountsAsAFetch) {
   clipboard.Copy("before");
   clipboard.OfferPasteText("line1\r\nline2");
-  EXPECT_FALSE(clipboard.WaitForPasteFetch(windows.GetWindowTask(editor)));
+  EXPECT_EQ(clipboard.WaitForPasteFetch(windows.GetWindowTask(editor)), SendResult::PasteNotFetched);
   EXPECT_EQ(keys.SendKeys(editor, "+{INSERT}"), SendResult::Delivered);
   EXPECT_EQ(keys.ReceivedText(editor), "line1\nline2");
-  EXPECT_TRUE(clipboard.WaitForPasteFetch(windows.GetWindowTask(editor)));
-  EXPECT_FALSE(clipboard.WaitForPasteFetch(windows.NewTask()));
+  EXPECT_EQ(clipboard.WaitForPasteFetch(windows.GetWindowTask(editor)), SendResult::Delivered);
+  EXPECT_EQ(clipboard.WaitForPasteFetch(windows.NewTask()), SendResult::PasteNotFetched);
 
   keys.SendKeys(editor, "{INSERT}^{INSERT}");
   EXPECT_EQ(keys.ReceivedText(editor), "line1\nline2") << "only Shift+Insert pastes";
@@ -103,7 +103,7 @@ TEST_F(SimKeyboardTest, AWindowIgnoringThePasteKeyFetchesNothing) {
   clipboard.OfferPasteText("x");
   keys.SendKeys(editor, "+{INSERT}");
   EXPECT_EQ(keys.ReceivedText(editor), "");
-  EXPECT_FALSE(clipboard.WaitForPasteFetch(windows.GetWindowTask(editor)));
+  EXPECT_EQ(clipboard.WaitForPasteFetch(windows.GetWindowTask(editor)), SendResult::PasteNotFetched);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "TestWindow.h"
+#include "platform/QuitRequest.h"
 #include "platform/win32/ClipboardData.h"
 #include "platform/win32/SentMessages.h"
 #include "platform/win32/WideText.h"
@@ -164,7 +165,7 @@ TEST_F(Win32ClipboardTest, TheOfferIsTemporaryAndMarkedForClipboardTools) {
   // Fetched by another thread of this process, the receiver's task here.
   std::wstring fetched;
   std::thread receiver([&] { fetched = OtherProgram().Text(); });
-  EXPECT_TRUE(clipboard_.WaitForPasteFetch(GetCurrentProcessId()));
+  EXPECT_EQ(clipboard_.WaitForPasteFetch(GetCurrentProcessId()), SendResult::Delivered);
   receiver.join();
   EXPECT_EQ(fetched, L"offered\r\n転送");
 
@@ -190,14 +191,21 @@ TEST_F(Win32ClipboardTest, ACopyDuringTheDeliveryIsNotOverwrittenByTheRestore) {
 
 TEST_F(Win32ClipboardTest, NoFetchWaitsToItsBound) {
   clipboard_.OfferPasteText("never fetched");
-  EXPECT_FALSE(clipboard_.WaitForPasteFetch(GetCurrentProcessId()));
-  EXPECT_FALSE(clipboard_.WaitForPasteFetch(0));
+  EXPECT_EQ(clipboard_.WaitForPasteFetch(GetCurrentProcessId()), SendResult::PasteNotFetched);
+  EXPECT_EQ(clipboard_.WaitForPasteFetch(0), SendResult::PasteNotFetched);
+}
+
+// The request to end stays for the rest of the process; ctest runs each test in a process of its own.
+TEST_F(Win32ClipboardTest, TheEndOfTheRunEndsTheWaitForAFetchAsStopped) {
+  clipboard_.OfferPasteText("never fetched");
+  RequestQuit();
+  EXPECT_EQ(clipboard_.WaitForPasteFetch(GetCurrentProcessId()), SendResult::Stopped);
 }
 
 TEST_F(Win32ClipboardTest, AFetchByAnotherProgramIsNotTheReceivers) {
   clipboard_.OfferPasteText("for the receiver");
   std::thread watcher([] { OtherProgram().Text(); });
-  EXPECT_FALSE(clipboard_.WaitForPasteFetch(GetCurrentProcessId() + 4));
+  EXPECT_EQ(clipboard_.WaitForPasteFetch(GetCurrentProcessId() + 4), SendResult::PasteNotFetched);
   watcher.join();
 }
 

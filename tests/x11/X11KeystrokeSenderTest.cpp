@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/QuitRequest.h"
 #include "platform/Utf8.h"
 #include "platform/x11/X11Properties.h"
 
@@ -455,6 +456,14 @@ TEST_F(KeystrokeSenderTest, ReportsAVanishedReceiverAsLost) {
 
   EXPECT_EQ(sender().SendKeys(window, "abc"), SendResult::ReceiverLost);
   EXPECT_EQ(sender().SendKeys(0, "abc"), SendResult::ReceiverLost);
+}
+
+// The request to end stays for the rest of the process; ctest runs each test in a process of its own.
+TEST_F(KeystrokeSenderTest, ReportsTheEndOfTheRunAsStoppedNotAsALostReceiver) {
+  DesktopClient receiver = desktop().StartReceiver("receiver", File("typed"));
+  ASSERT_EQ(sender().SendKeys(receiver.window, "abc"), SendResult::Delivered);
+  RequestQuit();
+  EXPECT_EQ(sender().SendKeys(receiver.window, "def"), SendResult::Stopped);
 }
 
 TEST_F(KeystrokeSenderTest, RejectsMalformedDescriptions) {

@@ -66,7 +66,7 @@ QString DropDownComboBox::FieldText() const {
   if (!whole_.isNull()) return whole_;
   // Choosing an entry puts the text it is listed by in the field.
   const int current = currentIndex();
-  const QString shown = lineEdit()->text();
+  QString shown = lineEdit()->text();
   if (current >= 0 && shown == itemText(current)) return EntryText(current);
   return shown;
 }

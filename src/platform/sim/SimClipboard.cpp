@@ -35,8 +35,9 @@ void SimClipboard::OfferPasteText(std::string_view text) {
   fetchesSinceOffer_.clear();
 }
 
-bool SimClipboard::WaitForPasteFetch(TaskHandle receiver) {
-  return offered_ && std::ranges::find(fetchesSinceOffer_, receiver) != fetchesSinceOffer_.end();
+SendResult SimClipboard::WaitForPasteFetch(TaskHandle receiver) {
+  const bool fetched = offered_ && std::ranges::find(fetchesSinceOffer_, receiver) != fetchesSinceOffer_.end();
+  return fetched ? SendResult::Delivered : SendResult::PasteNotFetched;
 }
 
 void SimClipboard::Restore(const ClipboardSnapshot& saved) {

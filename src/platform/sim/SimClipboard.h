@@ -29,8 +29,9 @@ class SimClipboard final : public Clipboard {
   // The offered text is what the paste key takes until the next change of content; Read() goes on reporting
   // the content that was there before, as the interface asks.
   void OfferPasteText(std::string_view text) override;
-  // Never waits: true when the receiver's task fetched the paste text since the latest offer.
-  bool WaitForPasteFetch(TaskHandle receiver) override;
+  // Never waits: Delivered when the receiver's task fetched the paste text since the latest offer, else
+  // PasteNotFetched.
+  SendResult WaitForPasteFetch(TaskHandle receiver) override;
   void Restore(const ClipboardSnapshot& saved) override;
 
   // Test controls.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/QuitRequest.h"
 #include "platform/win32/ClipboardAccess.h"
 #include "platform/win32/ClipboardData.h"
 #include "platform/win32/SentMessages.h"
@@ -240,17 +241,22 @@ void Win32Clipboard::RenderOffer() {
   if (text != nullptr && SetClipboardData(CF_UNICODETEXT, text) == nullptr) GlobalFree(text);
 }
 
-bool Win32Clipboard::WaitForPasteFetch(TaskHandle receiver) {
+SendResult Win32Clipboard::WaitForPasteFetch(TaskHandle receiver) {
   auto receiverFetched = [&] {
     return receiver != 0 && std::any_of(fetches_.begin(), fetches_.end(),
                                         [&](const Fetch& fetch) { return fetch.task == receiver; });
   };
-  if (!WaitHandlingSentMessages(receiverFetched, kPasteFetchBound, kPastePoll)) return false;
-  // The text is rendered once, so nothing more shows: the quiet period runs from the receiver's fetch.
+  if (!WaitHandlingSentMessages([&] { return QuitWasRequested() || receiverFetched(); }, kPasteFetchBound,
+                                kPastePoll)) {
+    return SendResult::PasteNotFetched;
+  }
+  if (!receiverFetched()) return SendResult::Stopped;
+  // The text is rendered once, so nothing more shows: the quiet period runs from the receiver's fetch. Its end
+  // is all this waits for, so whether it came before the bound does not matter.
   const auto quietEnd = fetches_.back().when + kPasteQuietPeriod;
   WaitHandlingSentMessages([&] { return std::chrono::steady_clock::now() >= quietEnd; }, kPasteQuietPeriod,
                            kPastePoll);
-  return true;
+  return SendResult::Delivered;
 }
 
 void Win32Clipboard::Restore(const ClipboardSnapshot& saved) {

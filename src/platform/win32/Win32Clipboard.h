@@ -31,7 +31,7 @@ class Win32Clipboard final : public Clipboard {
   // A fetch counts when the program that opened the clipboard to fetch names its window (most do); a fetch
   // by a program that names none, or any fetch after a first one by another program, cannot be attributed:
   // then the wait runs to its bound.
-  bool WaitForPasteFetch(TaskHandle receiver) override;
+  SendResult WaitForPasteFetch(TaskHandle receiver) override;
   void Restore(const ClipboardSnapshot& saved) override;
 
  private:

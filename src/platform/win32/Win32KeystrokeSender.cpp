@@ -28,7 +28,7 @@ SendResult Win32KeystrokeSender::SendKeys(WindowHandle receiver, std::string_vie
   auto receiverActive = [&] {
     return !QuitWasRequested() && windows_.IsWindow(receiver) && windows_.GetActiveWindow() == receiver;
   };
-  if (receiver == 0 || !receiverActive()) return SendResult::ReceiverLost;
+  if (receiver == 0 || !receiverActive()) return LostOrStopped();
 
   const HWND hwnd = ToHwnd(receiver);
   // Its keys would be dropped while they seem sent.
@@ -41,7 +41,7 @@ SendResult Win32KeystrokeSender::SendKeys(WindowHandle receiver, std::string_vie
     return result;
   };
   for (std::size_t first = 0; first < strokes->size(); first += kStrokesPerBatch) {
-    if (first > 0 && !receiverActive()) return remember(SendResult::ReceiverLost);
+    if (first > 0 && !receiverActive()) return remember(LostOrStopped());
     std::vector<INPUT> inputs;
     const std::size_t end = std::min(strokes->size(), first + kStrokesPerBatch);
     for (std::size_t i = first; i < end; ++i) AppendStrokeInputs(inputs, (*strokes)[i], layout);

@@ -26,7 +26,7 @@ using Clock = X11SelectionLoop::Clock;
 using Outcome = X11SelectionFetcher::Outcome;
 using OwnerThread = X11SelectionFetcher::OwnerThread;
 
-constexpr std::size_t kMaxTextBytes = 64 * 1024 * 1024;
+constexpr std::size_t kMaxTextBytes = std::size_t{64} * 1024 * 1024;
 // Longer than the fetcher's own bounds for one text; a wait beyond it answers with no text.
 constexpr auto kFirstReadWait = std::chrono::seconds(15);
 // Clipboard watchers fetch as well as the receiver, and a receiver may ask more than once (TARGETS, then text).
@@ -42,7 +42,7 @@ constexpr auto kLatePasteBound = std::chrono::seconds(60);
 // or slow formats delays the paste, and RelayPad's window waiting for it, by no more. Formats beyond them are
 // left out (noted on stderr) and are gone once the clipboard is restored.
 constexpr auto kSaveTimeBound = std::chrono::seconds(2);
-constexpr std::size_t kSaveByteBound = 64 * 1024 * 1024;
+constexpr std::size_t kSaveByteBound = std::size_t{64} * 1024 * 1024;
 // RelayPad's own toolkit answers once its thread is free again (after sending keystrokes, say); an owner of its
 // own process that keeps silent for longer is taken as offering what it answered so far.
 constexpr int kUnansweredFetchRetries = 10;
@@ -159,7 +159,8 @@ std::unique_ptr<ClipboardSnapshot> X11Clipboard::Save() {
     snapshot->primary = SaveSelection(atoms_.primary, budget, unsaved);
     if (unsaved > 0) {
       std::fprintf(stderr, "relaypad: %zu clipboard formats beyond %lld s or %zu MiB were not saved for a paste\n",
-                   unsaved, static_cast<long long>(kSaveTimeBound.count()), kSaveByteBound / (1024 * 1024));
+                   unsaved, static_cast<long long>(kSaveTimeBound.count()),
+                   kSaveByteBound / (std::size_t{1024} * 1024));
     }
     const std::lock_guard lock(mutex_);
     snapshot->state = state_;
@@ -185,29 +186,29 @@ void X11Clipboard::OfferPasteText(std::string_view text) {
   });
 }
 
-bool X11Clipboard::WaitForPasteFetch(TaskHandle receiver) {
-  const bool fetched = [&] {
+SendResult X11Clipboard::WaitForPasteFetch(TaskHandle receiver) {
+  const SendResult fetched = [&] {
     const X11SelectionLoop::CallerWait waiting(loop_);
     const auto start = Clock::now();
     auto lastSeenRunning = start;
     std::unique_lock lock(mutex_);
     for (;;) {
-      if (QuitWasRequested()) return false;
+      if (QuitWasRequested()) return SendResult::Stopped;
       const auto now = Clock::now();
       const auto activity = pasteFetches_.Of(receiver);
       if (activity.fetched) {
         const auto quietEnd = activity.last + kPasteQuietPeriod;
-        if (activity.transfers == 0 && now >= quietEnd) return true;
+        if (activity.transfers == 0 && now >= quietEnd) return SendResult::Delivered;
         changed_.wait_until(lock, std::max(quietEnd, now + kPasteQuietPeriod / 4));
         continue;
       }
       if (receiver != 0 && IsProcessStopped(receiver)) lastSeenRunning = now;
       const auto bound = std::min(lastSeenRunning + kPasteFetchBound, start + kStoppedReceiverBound);
-      if (now >= bound) return false;
+      if (now >= bound) return SendResult::PasteNotFetched;
       changed_.wait_until(lock, std::min(bound, now + kStoppedReceiverPoll));
     }
   }();
-  if (!fetched) {
+  if (fetched != SendResult::Delivered) {
     loop_.Call([&] {
       if (offered_ != nullptr) latePaste_ = LatePaste{receiver, offered_, Clock::now() + kLatePasteBound};
     });

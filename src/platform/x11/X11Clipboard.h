@@ -51,7 +51,7 @@ class X11Clipboard : public Clipboard {
   void SetText(std::string_view text) override;
   std::unique_ptr<ClipboardSnapshot> Save() override;
   void OfferPasteText(std::string_view text) override;
-  bool WaitForPasteFetch(TaskHandle receiver) override;
+  SendResult WaitForPasteFetch(TaskHandle receiver) override;
   void Restore(const ClipboardSnapshot& saved) override;
 
   // Becomes readable when another program has changed the clipboard's text, for an idle loop to wake on;

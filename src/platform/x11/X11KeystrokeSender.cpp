@@ -143,7 +143,7 @@ class Typing {
       const KeySym keysym = KeysymOfStroke(strokes_[i]);
       if (keysym == NoSymbol) continue;
       if (sinceCheck >= kKeysInFlight) {
-        if (!ReceiverReady()) return SendResult::ReceiverLost;
+        if (!ReceiverReady()) return LostOrStopped();
         sinceCheck = 0;
       }
       std::optional<KeyboardKey> key = keyboard_->Find(keysym);
@@ -152,7 +152,7 @@ class Typing {
         std::optional<SpareKey> spare = spare_.Find(keysym, strokes_[i].shift);
         for (bool freeOne = spare_.FreeSlots() == 0; !spare; freeOne = true) {
           if (freeOne) {
-            if (!FreeLeastRecentGroup()) return SendResult::ReceiverLost;
+            if (!FreeLeastRecentGroup()) return LostOrStopped();
             sinceCheck = 0;
           }
           spare_.Bind(NextLacking(i));
@@ -302,9 +302,9 @@ SendResult X11KeystrokeSender::SendKeys(WindowHandle receiver, std::string_view 
   if (!XTestQueryExtension(connection_.display(), &event, &error, &major, &minor)) {
     throw PlatformError("keystrokes cannot be sent (no XTEST)");
   }
-  if (receiver == 0 || windows_.GetActiveWindow() != receiver) return SendResult::ReceiverLost;
+  if (receiver == 0 || windows_.GetActiveWindow() != receiver) return LostOrStopped();
   WaitUntilKeysAreLetGo(connection_.display());
-  if (windows_.GetActiveWindow() != receiver) return SendResult::ReceiverLost;
+  if (windows_.GetActiveWindow() != receiver) return LostOrStopped();
   if (!keyboard_) {
     // Taken before the map is read: a change made after it is announced by a later event.
     connection_.HandlePendingEvents();

@@ -3,12 +3,21 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace relaypad::platform::x11 {
 namespace {
 
 std::string HomeFolder(const char* home) {
   if (home != nullptr && *home != '\0') return home;
-  if (const passwd* user = getpwuid(getuid()); user != nullptr && user->pw_dir != nullptr) return user->pw_dir;
+  // Reentrant: getpwuid's result is one static record shared by every thread.
+  passwd entry{};
+  passwd* user = nullptr;
+  std::vector<char> buffer(16384);
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &user) == 0 && user != nullptr &&
+      user->pw_dir != nullptr) {
+    return user->pw_dir;
+  }
   return ".";
 }
 

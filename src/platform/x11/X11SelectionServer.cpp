@@ -11,7 +11,7 @@ namespace {
 
 using Clock = X11SelectionLoop::Clock;
 
-constexpr std::size_t kLargestChunk = 256 * 1024;
+constexpr std::size_t kLargestChunk = std::size_t{256} * 1024;
 constexpr std::size_t kRequestHeaderRoom = 256;
 constexpr auto kRequestorTimeout = std::chrono::seconds(5);
 

@@ -204,6 +204,7 @@ int X11WindowSystem::GetAsyncKeyState(int virtualKey) {
 }
 
 std::string X11WindowSystem::ProfileDirectory() {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing in RelayPad changes the environment
   return ProfileDirectoryFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 

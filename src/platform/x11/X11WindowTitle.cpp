@@ -15,6 +15,7 @@
 namespace relaypad::platform::x11 {
 namespace {
 
+// NOLINTNEXTLINE(concurrency-mt-unsafe): only EnsureUtf8Ctype asks, and only it changes the locale
 bool CtypeIsUsableUtf8() { return std::string_view(nl_langinfo(CODESET)) == "UTF-8" && XSupportsLocale(); }
 
 // WM_NAME through Xlib's converters: STRING (Latin-1), COMPOUND_TEXT, UTF8_STRING.
@@ -40,6 +41,7 @@ std::string ReadWmName(Display* display, Window window) {
 
 void EnsureUtf8Ctype() {
   if (CtypeIsUsableUtf8()) return;
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): at start-up, as the window system is built, before RelayPad's threads
   if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr || !CtypeIsUsableUtf8()) {
     std::fputs("relaypad: no UTF-8 locale; window titles in compound text cannot be read\n", stderr);
   }

@@ -2,6 +2,7 @@
 // GoogleTest comes before Xlib, whose macros (None, Bool, ...) would rename its names.
 #include <gtest/gtest.h>
 
+#include "platform/QuitRequest.h"
 #include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11ProcessState.h"
 
@@ -454,7 +455,8 @@ TEST_F(X11ClipboardTest, SeesTheReceiversFetchOnEitherSelection) {
   for (const char* selection : {"clipboard", "primary"}) {
     clipboard_->OfferPasteText("paste me");
     ChildProcess receiver({"xclip", "-o", "-selection", selection}, display_);
-    EXPECT_TRUE(clipboard_->WaitForPasteFetch(static_cast<TaskHandle>(receiver.pid()))) << selection;
+    EXPECT_EQ(clipboard_->WaitForPasteFetch(static_cast<TaskHandle>(receiver.pid())), SendResult::Delivered)
+        << selection;
     EXPECT_EQ(receiver.Wait(10s), 0);
     EXPECT_EQ(receiver.Output(), "paste me") << selection;
   }
@@ -463,10 +465,18 @@ TEST_F(X11ClipboardTest, SeesTheReceiversFetchOnEitherSelection) {
 TEST_F(X11ClipboardTest, FetchesByOtherProgramsAreNotTheReceivers) {
   ChildProcess& idle = Start({"sleep", "60"});
   clipboard_->OfferPasteText("paste me");
-  EXPECT_FALSE(clipboard_->WaitForPasteFetch(static_cast<TaskHandle>(idle.pid())));
+  EXPECT_EQ(clipboard_->WaitForPasteFetch(static_cast<TaskHandle>(idle.pid())), SendResult::PasteNotFetched);
 
   EXPECT_EQ(Paste(), "paste me");
-  EXPECT_FALSE(clipboard_->WaitForPasteFetch(static_cast<TaskHandle>(idle.pid())));
+  EXPECT_EQ(clipboard_->WaitForPasteFetch(static_cast<TaskHandle>(idle.pid())), SendResult::PasteNotFetched);
+}
+
+// The request to end stays for the rest of the process; ctest runs each test in a process of its own.
+TEST_F(X11ClipboardTest, TheEndOfTheRunEndsTheWaitForAFetchAsStopped) {
+  ChildProcess& idle = Start({"sleep", "60"});
+  clipboard_->OfferPasteText("paste me");
+  RequestQuit();
+  EXPECT_EQ(clipboard_->WaitForPasteFetch(static_cast<TaskHandle>(idle.pid())), SendResult::Stopped);
 }
 
 TEST_F(X11ClipboardTest, AStoppedReceiverIsWaitedForUntilItRunsAgain) {
@@ -479,7 +489,7 @@ TEST_F(X11ClipboardTest, AStoppedReceiverIsWaitedForUntilItRunsAgain) {
     std::this_thread::sleep_for(2500ms);
     kill(receiver.pid(), SIGCONT);
   });
-  EXPECT_TRUE(clipboard_->WaitForPasteFetch(static_cast<TaskHandle>(receiver.pid())));
+  EXPECT_EQ(clipboard_->WaitForPasteFetch(static_cast<TaskHandle>(receiver.pid())), SendResult::Delivered);
   waker.join();
   EXPECT_EQ(receiver.Wait(10s), 0);
   EXPECT_EQ(receiver.Output(), "paste me");
@@ -496,7 +506,7 @@ TEST_F(X11ClipboardTest, AReceiverFetchingAfterTheWaitGetsThePasteTextAndNoOther
              "while [ ! -e '" + go.string() + "' ]; do sleep 0.05; done; exec xclip -o -selection clipboard"});
   const auto saved = clipboard_->Save();
   clipboard_->OfferPasteText("paste me");
-  EXPECT_FALSE(clipboard_->WaitForPasteFetch(static_cast<TaskHandle>(receiver.pid())));
+  EXPECT_EQ(clipboard_->WaitForPasteFetch(static_cast<TaskHandle>(receiver.pid())), SendResult::PasteNotFetched);
   clipboard_->Restore(*saved);
   EXPECT_EQ(Paste(), "earlier private text") << "another program";
 
