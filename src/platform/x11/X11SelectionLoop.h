@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/x11/X11Lib.h"
+#include "platform/x11/X11Owned.h"
 
 #include <chrono>
 #include <cstddef>
@@ -38,7 +39,7 @@ class X11SelectionLoop {
   X11SelectionLoop& operator=(const X11SelectionLoop&) = delete;
 
   // Before Start() the connection belongs to the constructing thread, afterwards to the loop's thread only.
-  Display* display() const { return display_; }
+  Display* display() const { return display_.get(); }
   Window window() const { return window_; }
 
   void Start(Handlers handlers);
@@ -90,7 +91,7 @@ class X11SelectionLoop {
   // Until an event comes, Wake() is called or `until` has come; at once while events wait to be handled.
   void Sleep(Clock::time_point until);
 
-  Display* display_ = nullptr;
+  DisplayOwner display_;
   Window window_ = None;
   Atom timeProbe_ = None;
   int wakeFd_ = -1;
