@@ -24,7 +24,6 @@ struct Tree {
 };
 
 std::optional<Tree> QueryTree(Display* display, Window window) {
-  InstallErrorHandlers();
   Window root = None;
   Window parent = None;
   Window* children = nullptr;

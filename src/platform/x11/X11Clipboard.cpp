@@ -112,6 +112,7 @@ X11Clipboard::X11Clipboard(std::string_view displayName)
             TakeUpDueRetries(now);
           },
       .nextTimer = [this] { return std::min(server_.NextExpiry(), NextRetry()); },
+      .failed = [this](std::string_view what) { OnFailure(what); },
   });
 }
 
@@ -128,6 +129,7 @@ ClipboardText X11Clipboard::Read() {
     changed_.wait_for(lock, kFirstReadWait, [this] { return primed_; });
   }
   if (state_.tooLarge) throw TextTooLarge();
+  if (state_.failed) throw PlatformError("clipboard: the change could not be taken up");
   return state_.text;
 }
 
@@ -350,6 +352,18 @@ void X11Clipboard::RefreshIfWanted() {
       interrupted.push_back(next->first);
     }
   }
+  MarkPrimed();
+}
+
+void X11Clipboard::OnFailure(std::string_view what) {
+  // The message names the failure only (an allocation, say), never a text.
+  std::fprintf(stderr, "relaypad: clipboard: %.*s\n", static_cast<int>(what.size()), what.data());
+  // Read() fails from now on until the clipboard changes again.
+  Publish({.text = {}, .tooLarge = false, .failed = true}, true);
+  MarkPrimed();
+}
+
+void X11Clipboard::MarkPrimed() {
   const std::lock_guard lock(mutex_);
   if (!primed_) {
     primed_ = true;

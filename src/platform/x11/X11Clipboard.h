@@ -63,8 +63,10 @@ class X11Clipboard : public Clipboard {
   struct State {
     ClipboardText text;
     bool tooLarge = false;
+    bool failed = false;  // the loop thread failed while it took up the clipboard's change
     bool operator==(const State& other) const {
-      return text.text == other.text.text && text.secret == other.text.secret && tooLarge == other.tooLarge;
+      return text.text == other.text.text && text.secret == other.text.secret && tooLarge == other.tooLarge &&
+             failed == other.failed;
     }
   };
   // What is known of one selection's owner, kept on the loop thread.
@@ -111,6 +113,8 @@ class X11Clipboard : public Clipboard {
   bool WatchForExit(Window owner);
   void EndSecretsOf(Window owner);
   void RefreshIfWanted();
+  void OnFailure(std::string_view what);
+  void MarkPrimed();
   bool Refresh(Atom selection, Watch& watch);
   void RetryLater(Watch& watch);
   void TakeUpDueRetries(X11SelectionLoop::Clock::time_point now);

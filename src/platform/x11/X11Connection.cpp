@@ -16,6 +16,7 @@
 namespace relaypad::platform::x11 {
 
 X11Connection::X11Connection(const std::string& displayName) {
+  InitXlibThreads();
   InstallErrorHandlers();
   display_.reset(XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str()));
   if (display_ == nullptr) throw PlatformError("cannot open the X display");
@@ -76,7 +77,6 @@ void X11Connection::SelectRootEvents() {
 }
 
 bool X11Connection::ProcessPendingEvents() {
-  InstallErrorHandlers();
   std::uint64_t notes = 0;
   [[maybe_unused]] const ssize_t drained = read(queuedFd_, &notes, sizeof notes);  // EAGAIN when none: fine
   for (auto& work : std::exchange(deferred_, {})) work();
@@ -84,7 +84,6 @@ bool X11Connection::ProcessPendingEvents() {
 }
 
 bool X11Connection::HandlePendingEvents() {
-  InstallErrorHandlers();
   bool any = false;
   while (XPending(display_.get()) > 0) {
     XEvent event;
@@ -103,7 +102,6 @@ void X11Connection::Defer(std::function<void()> work) {
 
 bool X11Connection::WaitForEvent(const std::function<bool(const XEvent&)>& match,
                                  std::chrono::milliseconds timeout) {
-  InstallErrorHandlers();
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     while (XPending(display_.get()) > 0) {

@@ -89,7 +89,6 @@ KeyBits KeysOf(Display* display, XDevice* keyboard) {
 }  // namespace
 
 HeldModifiers::HeldModifiers(Display* display) : display_(display) {
-  InstallErrorHandlers();
   const std::vector<KeyCode> held = HeldModifierKeys(display_);
   if (held.empty()) return;
   if (Watch()) FindHolds(held);

@@ -19,7 +19,6 @@ struct PropertyData {
 };
 
 bool Read(Display* display, Window window, Atom property, Atom type, int format, PropertyData& out) {
-  InstallErrorHandlers();
   unsigned long bytesAfter = 0;
   unsigned char* data = nullptr;
   const int status = XGetWindowProperty(display, window, property, 0, kMaxLongs, False, type, &out.type,

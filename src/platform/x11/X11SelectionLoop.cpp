@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <exception>
 #include <string>
 
 namespace relaypad::platform::x11 {
@@ -22,12 +23,13 @@ constexpr auto kServerTimeWait = std::chrono::seconds(1);
 }  // namespace
 
 X11SelectionLoop::X11SelectionLoop(std::string_view displayName) {
+  InitXlibThreads();
+  InstallErrorHandlers();
   const std::string name(displayName);
   display_.reset(XOpenDisplay(name.empty() ? nullptr : name.c_str()));
   if (display_ == nullptr) throw PlatformError("clipboard: cannot open the X display");
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wakeFd_ < 0) throw PlatformError("clipboard: cannot create a wake-up descriptor");
-  InstallErrorHandlers();
   window_ = XCreateSimpleWindow(display_.get(), DefaultRootWindow(display_.get()), -10, -10, 1, 1, 0, 0, 0);
   XSelectInput(display_.get(), window_, PropertyChangeMask);
   timeProbe_ = XInternAtom(display_.get(), "RELAYPAD_TIME", False);
@@ -70,9 +72,16 @@ void X11SelectionLoop::Post(std::function<void()> task) {
 void X11SelectionLoop::Run() {
   std::optional<XEvent> unused;
   while (RunTasks()) {
-    DispatchQueued(nullptr, unused);
-    handlers_.timer(Clock::now());
-    handlers_.idle();
+    // Thrown here, it would end the process: no caller is there to take it.
+    try {
+      DispatchQueued(nullptr, unused);
+      handlers_.timer(Clock::now());
+      handlers_.idle();
+    } catch (const std::exception& error) {
+      handlers_.failed(error.what());
+    } catch (...) {
+      handlers_.failed("unknown failure");
+    }
     {
       const std::lock_guard lock(mutex_);
       if (!tasks_.empty() || stopping_) continue;

@@ -30,6 +30,8 @@ class X11SelectionLoop {
     std::function<void()> idle;  // after events, tasks and timers; only outside a wait, so it may wait
     std::function<void(Clock::time_point now)> timer;  // at every wake-up: whatever is due
     std::function<Clock::time_point()> nextTimer;      // when the timer wants to run next
+    // One of the above threw outside a Call() (a bad_alloc, say); the loop goes on. Must not throw.
+    std::function<void(std::string_view what)> failed;
   };
 
   // Opens the connection ("" for $DISPLAY) and a window of its own. Throws PlatformError.

@@ -20,7 +20,6 @@ bool CtypeIsUsableUtf8() { return std::string_view(nl_langinfo(CODESET)) == "UTF
 
 // WM_NAME through Xlib's converters: STRING (Latin-1), COMPOUND_TEXT, UTF8_STRING.
 std::string ReadWmName(Display* display, Window window) {
-  InstallErrorHandlers();
   XTextProperty property{};
   if (!XGetWMName(display, window, &property) || property.value == nullptr) return "";
   const XOwned<unsigned char> value(property.value);
