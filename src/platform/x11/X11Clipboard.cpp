@@ -47,6 +47,8 @@ constexpr std::size_t kSaveByteBound = 64 * 1024 * 1024;
 // own process that keeps silent for longer is taken as offering what it answered so far.
 constexpr int kUnansweredFetchRetries = 10;
 constexpr auto kUnansweredFetchRetryDelay = std::chrono::milliseconds(500);
+// A clipboard manager fetches the content at the end of the run while RelayPad waits, its exit held up by no more.
+constexpr auto kHandOverBound = std::chrono::seconds(3);
 
 int XFixesEventBase(Display* display) {
   int eventBase = 0;
@@ -117,6 +119,11 @@ X11Clipboard::X11Clipboard(std::string_view displayName)
 }
 
 X11Clipboard::~X11Clipboard() {
+  try {
+    loop_.Call([this] { HandOverToManager(); });
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "relaypad: clipboard: not handed to the clipboard manager: %s\n", error.what());
+  }
   loop_.Stop();
   close(changeFd_);
 }
@@ -353,6 +360,29 @@ void X11Clipboard::RefreshIfWanted() {
     }
   }
   MarkPrimed();
+}
+
+void X11Clipboard::HandOverToManager() {
+  Display* const display = loop_.display();
+  if (XGetSelectionOwner(display, atoms_.clipboard) != loop_.window()) return;
+  if (XGetSelectionOwner(display, atoms_.clipboardManager) == None) return;
+  const auto content = server_.ContentOf(atoms_.clipboard);
+  if (content == nullptr || IsSecret(*content, atoms_)) return;
+  std::vector<long> targets;
+  for (const auto& [target, data] : *content) targets.push_back(static_cast<long>(target));
+  const Atom property = atoms_.fetchProperties.front();
+  const SelectionData list = LongsData(atoms_.atom, targets);
+  XChangeProperty(display, loop_.window(), property, atoms_.atom, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(list.bytes->data()), static_cast<int>(list.ItemCount()));
+  XConvertSelection(display, atoms_.clipboardManager, atoms_.saveTargets, property, loop_.window(),
+                    loop_.ServerTime());
+  // The manager's requests for the content are served meanwhile, as every other event.
+  loop_.WaitForEvent(
+      [&](const XEvent& event) {
+        return event.type == SelectionNotify && event.xselection.selection == atoms_.clipboardManager &&
+               event.xselection.target == atoms_.saveTargets;
+      },
+      Clock::now() + kHandOverBound);
 }
 
 void X11Clipboard::OnFailure(std::string_view what) {

@@ -22,6 +22,10 @@
 // A paste's save of both selections is bounded in time and bytes (kSaveTimeBound, kSaveByteBound) and fetches a
 // text once for all its names; what does not fit is left out and noted on stderr. A restored secret is served only
 // as long as the program that offered it runs.
+//
+// At the end of the run, a clipboard RelayPad still serves (a copy, or one restored after a paste) would go with
+// it: it is handed to a clipboard manager where one runs (CLIPBOARD_MANAGER, SAVE_TARGETS), waiting for it a
+// bounded time. A secret is not handed over.
 #pragma once
 
 #include "platform/Platform.h"
@@ -113,6 +117,7 @@ class X11Clipboard : public Clipboard {
   bool WatchForExit(Window owner);
   void EndSecretsOf(Window owner);
   void RefreshIfWanted();
+  void HandOverToManager();
   void OnFailure(std::string_view what);
   void MarkPrimed();
   bool Refresh(Atom selection, Watch& watch);

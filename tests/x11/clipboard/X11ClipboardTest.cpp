@@ -591,5 +591,32 @@ TEST_F(X11ClipboardTest, ARequestorThatVanishesMidTransferDoesNotStopTheServing)
   EXPECT_TRUE(Paste() == large);
 }
 
+TEST_F(X11ClipboardTest, HandsItsClipboardToAClipboardManagerAtTheEnd) {
+  ChildProcess& manager = Start({RELAYPAD_CLIPBOARD_MANAGER, "saves"});
+  ASSERT_TRUE(Eventually([&] { return manager.Output().find("manager") != std::string::npos; }));
+  clipboard_->SetText("手渡し\r\ntext");
+  clipboard_.reset();
+  EXPECT_NE(Owner("clipboard"), static_cast<Window>(None));
+  EXPECT_EQ(Paste(), "手渡し\ntext");
+  EXPECT_EQ(Paste("clipboard", "text/plain;charset=utf-8"), "手渡し\ntext");
+}
+
+// Without a manager, or with one that never answers, the run ends as before (the wait is bounded) and the
+// clipboard goes with it.
+TEST_F(X11ClipboardTest, WithoutAnAnsweringManagerTheClipboardEndsWithTheRun) {
+  for (const std::string mode : {"", "silent"}) {
+    std::unique_ptr<ChildProcess> manager;
+    if (!mode.empty()) {
+      manager =
+          std::make_unique<ChildProcess>(std::vector<std::string>{RELAYPAD_CLIPBOARD_MANAGER, mode}, display_);
+      ASSERT_TRUE(Eventually([&] { return manager->Output().find("manager") != std::string::npos; }));
+    }
+    if (clipboard_ == nullptr) clipboard_ = std::make_unique<X11Clipboard>(display_);
+    clipboard_->SetText("gone");
+    clipboard_.reset();
+    EXPECT_EQ(Owner("clipboard"), static_cast<Window>(None)) << mode;
+  }
+}
+
 }  // namespace
 }  // namespace relaypad::platform::x11::test
