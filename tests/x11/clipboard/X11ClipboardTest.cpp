@@ -303,6 +303,26 @@ TEST_F(X11ClipboardTest, PasteFetchesATextOnceForAllItsNamesAndServesThemAll) {
   EXPECT_EQ(Paste("clipboard", "STRING"), "caf\xe9");
 }
 
+// A slow owner is read as it takes the clipboard, while the caller's thread (RelayPad's window) goes on: a
+// paste's save then asks the owner nothing, and keeps every format even once the owner has stopped answering.
+TEST_F(X11ClipboardTest, ASlowOwnerIsReadBeforeThePasteWhichSavesItFromMemory) {
+  ChildProcess& owner = StartOwner("slow", "slow text");
+  // Meanwhile the window reads the clipboard's text as its idle loop does, and it answers.
+  ASSERT_TRUE(ReadsEventually("slow text"));
+  ASSERT_TRUE(Eventually([&] { return Lines(owner.Output(), "slow") == 3; }));
+  ASSERT_EQ(kill(owner.pid(), SIGSTOP), 0);
+  const auto saved = clipboard_->Save();
+  clipboard_->OfferPasteText("temporary");
+  clipboard_->Restore(*saved);
+  for (const char* format : {"1", "2", "3"}) {
+    EXPECT_EQ(Paste("clipboard", std::string("application/x-relaypad-slow-") + format),
+              std::string("slow ") + format);
+  }
+  EXPECT_EQ(Paste(), "slow text");
+  EXPECT_EQ(clipboard_->Read().text, "slow text");
+  kill(owner.pid(), SIGCONT);
+}
+
 TEST_F(X11ClipboardTest, ServesItsTextToOtherProgramsOnTheClipboardOnly) {
   clipboard_->SetText("日本語\r\n2行目");
   EXPECT_EQ(Paste(), "日本語\n2行目");
