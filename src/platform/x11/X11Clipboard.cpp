@@ -136,12 +136,13 @@ X11Clipboard::X11Clipboard(std::string_view displayName)
 }
 
 X11Clipboard::~X11Clipboard() {
+  // The manager's taking of the clipboard is no news to read.
+  reader_.Stop();
   try {
     loop_.Call([this] { HandOverToManager(); });
   } catch (const std::exception& error) {
     std::fprintf(stderr, "relaypad: clipboard: not handed to the clipboard manager: %s\n", error.what());
   }
-  reader_.Stop();
   loop_.Stop();
   close(changeFd_);
 }
