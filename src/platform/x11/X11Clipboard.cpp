@@ -38,9 +38,9 @@ constexpr auto kStoppedReceiverBound = std::chrono::seconds(8);
 constexpr auto kStoppedReceiverPoll = std::chrono::milliseconds(100);
 // After the wait gave up, the receiver's own late requests get the paste text for at most this long.
 constexpr auto kLatePasteBound = std::chrono::seconds(60);
-// A paste's save of both selections takes at most this long and this many bytes: an owner offering many, large
-// or slow formats delays the paste, and RelayPad's window waiting for it, by no more. Formats beyond them are
-// left out (noted on stderr) and are gone once the clipboard is restored.
+// The save of a selection takes at most this long, and both selections' saves hold at most this many bytes: an
+// owner offering many, large or slow formats keeps the reader, and a paste that comes meanwhile, by no more.
+// Formats beyond them are left out (noted on stderr) and are gone once the clipboard is restored.
 constexpr auto kSaveTimeBound = std::chrono::seconds(2);
 constexpr std::size_t kSaveByteBound = 64 * 1024 * 1024;
 // RelayPad's own toolkit answers once its thread is free again (after sending keystrokes, say); an owner of its

@@ -98,7 +98,7 @@ class X11Clipboard : public Clipboard {
     SelectionContent content;
     std::size_t unsaved = 0;  // targets left out: refused by the owner not counted
   };
-  // What is left of a save's bounds, shared by both selections.
+  // What is left of the bounds of one selection's save.
   struct SaveBudget {
     X11SelectionLoop::Clock::time_point deadline;
     std::size_t bytes = 0;
