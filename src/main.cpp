@@ -8,6 +8,7 @@
 #include "platform/qt/QuitSignals.h"
 #include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Errors.h"
 #include "platform/x11/X11KeystrokeSender.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "ui/RelayPad.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
   // NOLINTNEXTLINE(concurrency-mt-unsafe): before any thread starts
   std::setlocale(LC_ALL, "");
   try {
+    // Before the toolkit opens its display: every connection may then be used from more than one thread.
+    x11::InitXlibThreads();
     qt::QtForms forms(argc, argv);
     qt::QuitSignals quitSignals;
     // A signal ends the run as closing the frame does: out of any menu or dialog, then the idle loop closes it.

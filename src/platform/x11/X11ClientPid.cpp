@@ -13,7 +13,6 @@ std::uint64_t ClientPidOfResource(Display* display, XID resource) {
   int event = 0;
   int error = 0;
   if (resource == None || !XResQueryExtension(display, &event, &error)) return 0;
-  InstallErrorHandlers();
   XResClientIdSpec spec{resource, XRES_CLIENT_ID_PID_MASK};
   long count = 0;
   XResClientIdValue* ids = nullptr;

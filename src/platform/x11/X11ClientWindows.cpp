@@ -9,6 +9,7 @@
 
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Errors.h"
+#include "platform/x11/X11Owned.h"
 #include "platform/x11/X11Properties.h"
 
 namespace relaypad::platform::x11 {
@@ -23,15 +24,13 @@ struct Tree {
 };
 
 std::optional<Tree> QueryTree(Display* display, Window window) {
-  InstallErrorHandlers();
   Window root = None;
   Window parent = None;
   Window* children = nullptr;
   unsigned int count = 0;
   if (!XQueryTree(display, window, &root, &parent, &children, &count)) return std::nullopt;
-  Tree tree{parent, std::vector<Window>(children, children + count)};
-  if (children != nullptr) XFree(children);
-  return tree;
+  const XOwned<Window> owned(children);
+  return Tree{parent, std::vector<Window>(children, children + count)};
 }
 
 void AppendNew(std::vector<Window>& to, const std::vector<unsigned long>& windows) {

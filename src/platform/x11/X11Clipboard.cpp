@@ -38,15 +38,17 @@ constexpr auto kStoppedReceiverBound = std::chrono::seconds(8);
 constexpr auto kStoppedReceiverPoll = std::chrono::milliseconds(100);
 // After the wait gave up, the receiver's own late requests get the paste text for at most this long.
 constexpr auto kLatePasteBound = std::chrono::seconds(60);
-// A paste's save of both selections takes at most this long and this many bytes: an owner offering many, large
-// or slow formats delays the paste, and RelayPad's window waiting for it, by no more. Formats beyond them are
-// left out (noted on stderr) and are gone once the clipboard is restored.
+// The save of a selection takes at most this long, and both selections' saves hold at most this many bytes: an
+// owner offering many, large or slow formats keeps the reader, and a paste that comes meanwhile, by no more.
+// Formats beyond them are left out (noted on stderr) and are gone once the clipboard is restored.
 constexpr auto kSaveTimeBound = std::chrono::seconds(2);
 constexpr std::size_t kSaveByteBound = std::size_t{64} * 1024 * 1024;
 // RelayPad's own toolkit answers once its thread is free again (after sending keystrokes, say); an owner of its
 // own process that keeps silent for longer is taken as offering what it answered so far.
 constexpr int kUnansweredFetchRetries = 10;
 constexpr auto kUnansweredFetchRetryDelay = std::chrono::milliseconds(500);
+// A clipboard manager fetches the content at the end of the run while RelayPad waits, its exit held up by no more.
+constexpr auto kHandOverBound = std::chrono::seconds(3);
 
 int XFixesEventBase(Display* display) {
   int eventBase = 0;
@@ -94,7 +96,10 @@ X11Clipboard::X11Clipboard(std::string_view displayName)
           [this](Window requestor, const SelectionContent& content, Atom target,
                  X11SelectionServer::Delivery delivery) { OnDelivered(requestor, content, target, delivery); },
           [this](Window requestor) { return LateContentFor(requestor); }),
-      watches_{{atoms_.clipboard, {}}, {atoms_.primary, {}}} {
+      reader_(displayName),
+      readerFetcher_(reader_, atoms_, xfixesEventBase_, kMaxTextBytes),
+      watches_{{atoms_.clipboard, {}}, {atoms_.primary, {}}},
+      readings_{{atoms_.clipboard, {}}, {atoms_.primary, {}}} {
   changeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (changeFd_ < 0) throw PlatformError("clipboard: cannot create a change descriptor");
   constexpr unsigned long kOwnerChanges = XFixesSetSelectionOwnerNotifyMask |
@@ -102,7 +107,21 @@ X11Clipboard::X11Clipboard(std::string_view displayName)
                                           XFixesSelectionClientCloseNotifyMask;
   for (const auto& [selection, watch] : watches_) {
     XFixesSelectSelectionInput(loop_.display(), loop_.window(), selection, kOwnerChanges);
+    XFixesSelectSelectionInput(reader_.display(), reader_.window(), selection, kOwnerChanges);
   }
+  reader_.Start({
+      .event =
+          [this](const XEvent& event) {
+            if (event.type != xfixesEventBase_ + XFixesSelectionNotify) return;
+            const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+            if (const auto reading = readings_.find(notify.selection); reading != readings_.end())
+              reading->second.changed = true;
+          },
+      .idle = [this] { ReadOthersIfWanted(); },
+      .timer = [](Clock::time_point) {},
+      .nextTimer = [] { return Clock::time_point::max(); },
+      .failed = [this](std::string_view what) { OnFailure(what, readerPrimed_); },
+  });
   loop_.Start({
       .event = [this](const XEvent& event) { OnEvent(event); },
       .idle = [this] { RefreshIfWanted(); },
@@ -112,10 +131,18 @@ X11Clipboard::X11Clipboard(std::string_view displayName)
             TakeUpDueRetries(now);
           },
       .nextTimer = [this] { return std::min(server_.NextExpiry(), NextRetry()); },
+      .failed = [this](std::string_view what) { OnFailure(what, loopPrimed_); },
   });
 }
 
 X11Clipboard::~X11Clipboard() {
+  // The manager's taking of the clipboard is no news to read.
+  reader_.Stop();
+  try {
+    loop_.Call([this] { HandOverToManager(); });
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "relaypad: clipboard: not handed to the clipboard manager: %s\n", error.what());
+  }
   loop_.Stop();
   close(changeFd_);
 }
@@ -128,6 +155,7 @@ ClipboardText X11Clipboard::Read() {
     changed_.wait_for(lock, kFirstReadWait, [this] { return primed_; });
   }
   if (state_.tooLarge) throw TextTooLarge();
+  if (state_.failed) throw PlatformError("clipboard: the change could not be taken up");
   return state_.text;
 }
 
@@ -148,15 +176,20 @@ void X11Clipboard::SetText(std::string_view text) {
 }
 
 std::unique_ptr<ClipboardSnapshot> X11Clipboard::Save() {
-  return loop_.Call([this] {
-    // A change made elsewhere just before is taken in first, so that the text Restore() brings back as seen
-    // is that of the content saved.
+  // RelayPad's own toolkit cannot answer the loop meanwhile.
+  const X11SelectionLoop::CallerWait waiting(loop_);
+  // A change made elsewhere just before is taken in first (this waits for a read still going on), so that the
+  // text Restore() brings back as seen is that of the content saved.
+  const Readings others = reader_.Call([this] {
+    ReadOthersIfWanted();
+    return readings_;
+  });
+  return loop_.Call([&] {
     RefreshIfWanted();
     auto snapshot = std::make_unique<Snapshot>();
-    SaveBudget budget{Clock::now() + kSaveTimeBound, kSaveByteBound};
     std::size_t unsaved = 0;
-    snapshot->clipboard = SaveSelection(atoms_.clipboard, budget, unsaved);
-    snapshot->primary = SaveSelection(atoms_.primary, budget, unsaved);
+    snapshot->clipboard = SaveSelection(atoms_.clipboard, others, unsaved);
+    snapshot->primary = SaveSelection(atoms_.primary, others, unsaved);
     if (unsaved > 0) {
       std::fprintf(stderr, "relaypad: %zu clipboard formats beyond %lld s or %zu MiB were not saved for a paste\n",
                    unsaved, static_cast<long long>(kSaveTimeBound.count()),
@@ -351,8 +384,92 @@ void X11Clipboard::RefreshIfWanted() {
       interrupted.push_back(next->first);
     }
   }
+  MarkPrimed(loopPrimed_);
+}
+
+void X11Clipboard::ReadOthersIfWanted() {
+  for (;;) {
+    const auto next =
+        std::find_if(readings_.begin(), readings_.end(), [](const auto& entry) { return entry.second.changed; });
+    if (next == readings_.end()) break;
+    next->second.changed = false;
+    ReadOther(next->first, next->second);
+  }
+  MarkPrimed(readerPrimed_);
+}
+
+void X11Clipboard::ReadOther(Atom selection, Reading& reading) {
+  Display* const display = reader_.display();
+  const Window owner = XGetSelectionOwner(display, selection);
+  reading.owner = None;
+  reading.content = nullptr;
+  reading.unsaved = 0;
+  // RelayPad's own content is known; its toolkit's is fetched by the loop thread, which knows when the toolkit
+  // cannot answer.
+  if (owner == loop_.window() || (owner != None && IsOwnProcess(display, owner))) return;
+  SelectionContent text;
+  if (owner != None && selection == atoms_.clipboard) {
+    PublishIfStillOwner(display, selection, owner, FetchTextState(owner, text));
+  } else if (selection == atoms_.clipboard) {
+    PublishIfStillOwner(display, selection, owner, {});
+  }
+  if (owner == None || reading.changed) return;
+  // Both selections' saves together hold no more than the bound.
+  std::size_t otherBytes = 0;
+  for (const auto& [other, read] : readings_) {
+    if (other == selection || read.content == nullptr) continue;
+    for (const auto& [target, data] : *read.content) otherBytes += data.bytes->size();
+  }
+  SaveBudget budget{Clock::now() + kSaveTimeBound, kSaveByteBound - std::min(otherBytes, kSaveByteBound)};
+  auto fetched = FetchEveryTarget(readerFetcher_, selection, owner, OwnerThread::Other, budget, text);
+  if (reading.changed) return;
+  reading.owner = owner;
+  reading.content = std::make_shared<const SelectionContent>(std::move(fetched.content));
+  reading.unsaved = fetched.unsaved;
+}
+
+void X11Clipboard::PublishIfStillOwner(Display* display, Atom selection, Window owner, const State& state) {
   const std::lock_guard lock(mutex_);
-  if (!primed_) {
+  // Under the lock: RelayPad's own change, published after it took the selection, comes after this one.
+  if (XGetSelectionOwner(display, selection) != owner) return;
+  PublishLocked(state, true);
+}
+
+void X11Clipboard::HandOverToManager() {
+  Display* const display = loop_.display();
+  if (XGetSelectionOwner(display, atoms_.clipboard) != loop_.window()) return;
+  if (XGetSelectionOwner(display, atoms_.clipboardManager) == None) return;
+  const auto content = server_.ContentOf(atoms_.clipboard);
+  if (content == nullptr || IsSecret(*content, atoms_)) return;
+  std::vector<long> targets;
+  for (const auto& [target, data] : *content) targets.push_back(static_cast<long>(target));
+  const Atom property = atoms_.fetchProperties.front();
+  const SelectionData list = LongsData(atoms_.atom, targets);
+  XChangeProperty(display, loop_.window(), property, atoms_.atom, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(list.bytes->data()), static_cast<int>(list.ItemCount()));
+  XConvertSelection(display, atoms_.clipboardManager, atoms_.saveTargets, property, loop_.window(),
+                    loop_.ServerTime());
+  // The manager's requests for the content are served meanwhile, as every other event.
+  loop_.WaitForEvent(
+      [&](const XEvent& event) {
+        return event.type == SelectionNotify && event.xselection.selection == atoms_.clipboardManager &&
+               event.xselection.target == atoms_.saveTargets;
+      },
+      Clock::now() + kHandOverBound);
+}
+
+void X11Clipboard::OnFailure(std::string_view what, bool& primed) {
+  // The message names the failure only (an allocation, say), never a text.
+  std::fprintf(stderr, "relaypad: clipboard: %.*s\n", static_cast<int>(what.size()), what.data());
+  // Read() fails from now on until the clipboard changes again.
+  Publish({.text = {}, .tooLarge = false, .failed = true}, true);
+  MarkPrimed(primed);
+}
+
+void X11Clipboard::MarkPrimed(bool& primed) {
+  const std::lock_guard lock(mutex_);
+  primed = true;
+  if (!primed_ && loopPrimed_ && readerPrimed_) {
     primed_ = true;
     ++changes_;  // what Read() reports is known from now on
     changed_.notify_all();
@@ -360,32 +477,25 @@ void X11Clipboard::RefreshIfWanted() {
 }
 
 bool X11Clipboard::Refresh(Atom selection, Watch& watch) {
-  const Window owner = XGetSelectionOwner(loop_.display(), selection);
-  if (owner == loop_.window()) return true;
-  State state;
-  std::shared_ptr<const SelectionContent> ownContent;
-  if (owner != None && IsOwnProcess(owner)) {
-    SaveBudget budget{Clock::now() + kSaveTimeBound, kSaveByteBound};
-    auto fetched = FetchEveryTarget(selection, owner, OwnerThread::Callers, budget, {});
-    if (fetched.outcome == Outcome::Interrupted) return false;
-    if (fetched.outcome == Outcome::Failed) {
-      RetryLater(watch);
-    } else {
-      watch.unansweredFetches = 0;
-    }
-    ownContent = std::make_shared<const SelectionContent>(std::move(fetched.content));
-    state = TextStateOf(*ownContent);
+  Display* const display = loop_.display();
+  const Window owner = XGetSelectionOwner(display, selection);
+  watch.ownOwner = None;
+  watch.ownContent = nullptr;
+  // Another program's content is the reader's.
+  if (owner == loop_.window() || owner == None || !IsOwnProcess(display, owner)) return true;
+  SaveBudget budget{Clock::now() + kSaveTimeBound, kSaveByteBound};
+  auto fetched = FetchEveryTarget(fetcher_, selection, owner, OwnerThread::Callers, budget, {});
+  if (fetched.outcome == Outcome::Interrupted) return false;
+  if (fetched.outcome == Outcome::Failed) {
+    RetryLater(watch);
+  } else {
+    watch.unansweredFetches = 0;
   }
-  watch.textOwner = None;
-  watch.textContent.clear();
-  if (ownContent == nullptr && owner != None && selection == atoms_.clipboard) {
-    state = FetchTextState(owner, watch.textContent);
-    watch.textOwner = owner;
-  }
-  watch.ownOwner = ownContent != nullptr ? owner : None;
-  watch.ownContent = std::move(ownContent);
+  watch.ownOwner = owner;
+  watch.ownContent = std::make_shared<const SelectionContent>(std::move(fetched.content));
   // Changed hands again while fetching: only the newest owner's text counts.
-  if (selection == atoms_.clipboard && !watch.changed) Publish(state, true);
+  if (selection == atoms_.clipboard && !watch.changed)
+    PublishIfStillOwner(display, selection, owner, TextStateOf(display, *watch.ownContent));
   return true;
 }
 
@@ -409,12 +519,12 @@ Clock::time_point X11Clipboard::NextRetry() const {
   return next;
 }
 
-bool X11Clipboard::IsOwnProcess(Window window) {
-  return ClientPidOfResource(loop_.display(), window) == static_cast<std::uint64_t>(getpid());
+bool X11Clipboard::IsOwnProcess(Display* display, Window window) {
+  return ClientPidOfResource(display, window) == static_cast<std::uint64_t>(getpid());
 }
 
 X11Clipboard::State X11Clipboard::FetchTextState(Window owner, SelectionContent& fetched) {
-  const auto targets = fetcher_.Fetch(atoms_.clipboard, owner, atoms_.targets);
+  const auto targets = readerFetcher_.Fetch(atoms_.clipboard, owner, atoms_.targets);
   if (targets.outcome != Outcome::Done) return {};
   const auto offered = LongsOf(targets.data);
   const auto offers = [&](Atom target) {
@@ -422,7 +532,7 @@ X11Clipboard::State X11Clipboard::FetchTextState(Window owner, SelectionContent&
   };
   for (const Atom target : atoms_.TextTargetsByPreference()) {
     if (!offers(target)) continue;
-    auto text = fetcher_.Fetch(atoms_.clipboard, owner, target);
+    auto text = readerFetcher_.Fetch(atoms_.clipboard, owner, target);
     if (text.outcome == Outcome::Refused) continue;
     if (text.outcome == Outcome::TooLarge) return {{}, true};
     if (text.outcome != Outcome::Done) {
@@ -433,22 +543,22 @@ X11Clipboard::State X11Clipboard::FetchTextState(Window owner, SelectionContent&
     break;
   }
   if (offers(atoms_.passwordManagerHint)) {
-    auto hint = fetcher_.Fetch(atoms_.clipboard, owner, atoms_.passwordManagerHint);
+    auto hint = readerFetcher_.Fetch(atoms_.clipboard, owner, atoms_.passwordManagerHint);
     if (hint.outcome == Outcome::Done) {
       fetched.emplace_back(atoms_.passwordManagerHint, std::move(hint.data));
     } else {
       AddUnreadHint(fetched, atoms_);
     }
   }
-  return TextStateOf(fetched);
+  return TextStateOf(reader_.display(), fetched);
 }
 
-X11Clipboard::State X11Clipboard::TextStateOf(const SelectionContent& content) {
+X11Clipboard::State X11Clipboard::TextStateOf(Display* display, const SelectionContent& content) {
   State state;
   for (const Atom target : atoms_.TextTargetsByPreference()) {
     const SelectionData* text = Find(content, target);
     if (text == nullptr) continue;
-    state.text.text = ToEngineLineBreaks(DecodeText(loop_.display(), atoms_, *text));
+    state.text.text = ToEngineLineBreaks(DecodeText(display, atoms_, *text));
     if (state.text.text.size() > kMaxTextBytes) return {{}, true};
     break;
   }
@@ -456,15 +566,16 @@ X11Clipboard::State X11Clipboard::TextStateOf(const SelectionContent& content) {
   return state;
 }
 
-X11Clipboard::Fetched X11Clipboard::FetchEveryTarget(Atom selection, Window owner, OwnerThread ownerThread,
-                                                     SaveBudget& budget, const SelectionContent& known) {
+X11Clipboard::Fetched X11Clipboard::FetchEveryTarget(X11SelectionFetcher& fetcher, Atom selection, Window owner,
+                                                     OwnerThread ownerThread, SaveBudget& budget,
+                                                     const SelectionContent& known) {
   const auto stoppedAnswering = [](Outcome outcome) {
     return outcome == Outcome::Failed || outcome == Outcome::Interrupted;
   };
   Fetched fetched;
   fetched.content = known;
   for (const auto& [target, data] : known) budget.bytes -= std::min(budget.bytes, data.bytes->size());
-  const auto targets = fetcher_.Fetch(selection, owner, atoms_.targets, ownerThread, {budget.deadline});
+  const auto targets = fetcher.Fetch(selection, owner, atoms_.targets, ownerThread, {budget.deadline});
   if (stoppedAnswering(targets.outcome)) fetched.outcome = targets.outcome;
   if (targets.outcome != Outcome::Done) return fetched;
   // Aliases of the text are filled in at the end, from the one fetched.
@@ -481,7 +592,7 @@ X11Clipboard::Fetched X11Clipboard::FetchEveryTarget(Atom selection, Window owne
       ++fetched.unsaved;
       continue;
     }
-    auto data = fetcher_.Fetch(selection, owner, target, ownerThread, {budget.deadline, budget.bytes});
+    auto data = fetcher.Fetch(selection, owner, target, ownerThread, {budget.deadline, budget.bytes});
     if (target == atoms_.passwordManagerHint && data.outcome != Outcome::Done)
       AddUnreadHint(fetched.content, atoms_);
     if (data.outcome == Outcome::Done) {
@@ -503,7 +614,7 @@ X11Clipboard::Fetched X11Clipboard::FetchEveryTarget(Atom selection, Window owne
   return fetched;
 }
 
-X11Clipboard::SavedSelection X11Clipboard::SaveSelection(Atom selection, SaveBudget& budget,
+X11Clipboard::SavedSelection X11Clipboard::SaveSelection(Atom selection, const Readings& others,
                                                          std::size_t& unsaved) {
   const Window owner = XGetSelectionOwner(loop_.display(), selection);
   if (owner == None) return {};
@@ -516,16 +627,20 @@ X11Clipboard::SavedSelection X11Clipboard::SaveSelection(Atom selection, SaveBud
   const Watch& watch = watches_.at(selection);
   if (owner == watch.ownOwner) return {watch.ownContent, None};
   // RelayPad's own toolkit cannot answer while this call waits; only a change of the last moments is not known.
-  if (IsOwnProcess(owner)) return {std::make_shared<const SelectionContent>(), None};
-  // The text read when the owner took the selection is not asked for again.
-  auto fetched = FetchEveryTarget(selection, owner, OwnerThread::Other, budget,
-                                  owner == watch.textOwner ? watch.textContent : SelectionContent{});
-  unsaved += fetched.unsaved;
-  return {std::make_shared<const SelectionContent>(std::move(fetched.content)), owner};
+  if (IsOwnProcess(loop_.display(), owner)) return {std::make_shared<const SelectionContent>(), None};
+  const Reading& read = others.at(selection);
+  // The owner took the selection after the reader's look: what it offers is not known.
+  if (read.owner != owner || read.content == nullptr) return {std::make_shared<const SelectionContent>(), owner};
+  unsaved += read.unsaved;
+  return {read.content, owner};
 }
 
 void X11Clipboard::Publish(const State& state, bool signal) {
   const std::lock_guard lock(mutex_);
+  PublishLocked(state, signal);
+}
+
+void X11Clipboard::PublishLocked(const State& state, bool signal) {
   if (state == state_) return;
   state_ = state;
   ++changes_;

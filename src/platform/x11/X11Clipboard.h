@@ -1,9 +1,11 @@
 // The clipboard on X11.
 //
-// Both selections are watched through XFixes. CLIPBOARD's text is fetched once after every change of owner, so
-// Read() answers from memory and ChangeFd() tells when a new text has arrived. RelayPad's own texts, and both
-// selections restored after a paste, are served by a thread of its own on a connection of its own
-// (X11SelectionLoop), so they stay available while the main thread waits.
+// Both selections are watched through XFixes. Another program's content is read by a thread of its own on a
+// connection of its own (the reader) as soon as it takes a selection: CLIPBOARD's text first, then everything a
+// paste's save keeps of both selections. Read() and Save() answer from memory, so a slow or large owner never
+// holds RelayPad's window; ChangeFd() tells when a new text has arrived. RelayPad's own texts, and both
+// selections restored after a paste, are served by another thread with a connection of its own (X11SelectionLoop),
+// so they stay available while the main thread waits and while the reader waits for a slow owner.
 //
 // RelayPad's own toolkit may own a selection too (a copy or a selection in its edit box). It serves it on the main
 // thread, which cannot answer while it waits in a call of this class, so such content is fetched whole as soon as
@@ -19,9 +21,14 @@
 // once given up the receiver's own requests keep getting the paste text until it has fetched it (or the clipboard
 // changed hands, or a late bound passed); every other program gets the restored clipboard at once.
 //
-// A paste's save of both selections is bounded in time and bytes (kSaveTimeBound, kSaveByteBound) and fetches a
-// text once for all its names; what does not fit is left out and noted on stderr. A restored secret is served only
-// as long as the program that offered it runs.
+// The save of a selection is bounded in time and, with the other selection's, in bytes (kSaveTimeBound,
+// kSaveByteBound) and fetches a text once for all its names; what does not fit is left out, and noted on stderr
+// when a paste uses the save. A paste that comes while the reader is still at a new owner waits for it. A restored
+// secret is served only as long as the program that offered it runs.
+//
+// At the end of the run, a clipboard RelayPad still serves (a copy, or one restored after a paste) would go with
+// it: it is handed to a clipboard manager where one runs (CLIPBOARD_MANAGER, SAVE_TARGETS), waiting for it a
+// bounded time. A secret is not handed over.
 #pragma once
 
 #include "platform/Platform.h"
@@ -63,8 +70,10 @@ class X11Clipboard : public Clipboard {
   struct State {
     ClipboardText text;
     bool tooLarge = false;
+    bool failed = false;  // the loop thread failed while it took up the clipboard's change
     bool operator==(const State& other) const {
-      return text.text == other.text.text && text.secret == other.text.secret && tooLarge == other.tooLarge;
+      return text.text == other.text.text && text.secret == other.text.secret && tooLarge == other.tooLarge &&
+             failed == other.failed;
     }
   };
   // What is known of one selection's owner, kept on the loop thread.
@@ -74,16 +83,22 @@ class X11Clipboard : public Clipboard {
     std::shared_ptr<const SelectionContent> ownContent;
     int unansweredFetches = 0;  // of the current own owner, in a row
     X11SelectionLoop::Clock::time_point retryAt = X11SelectionLoop::Clock::time_point::max();
-    Window textOwner = None;  // another program's owner, and its text as fetched when it took the selection
-    SelectionContent textContent;
   };
+  // Another program's content of one selection, kept on the reader's thread.
+  struct Reading {
+    bool changed = true;  // its owner changed since it was last read
+    Window owner = None;  // None: the selection has no owner, or one the reader leaves to the loop thread
+    std::shared_ptr<const SelectionContent> content;
+    std::size_t unsaved = 0;
+  };
+  using Readings = std::map<Atom, Reading>;
   // Everything an owner offered, as far as it answered; Failed or Interrupted when it stopped answering.
   struct Fetched {
     X11SelectionFetcher::Outcome outcome = X11SelectionFetcher::Outcome::Done;
     SelectionContent content;
     std::size_t unsaved = 0;  // targets left out: refused by the owner not counted
   };
-  // What is left of a save's bounds, shared by both selections.
+  // What is left of the bounds of one selection's save.
   struct SaveBudget {
     X11SelectionLoop::Clock::time_point deadline;
     std::size_t bytes = 0;
@@ -111,18 +126,27 @@ class X11Clipboard : public Clipboard {
   bool WatchForExit(Window owner);
   void EndSecretsOf(Window owner);
   void RefreshIfWanted();
+  // Reader thread.
+  void ReadOthersIfWanted();
+  void ReadOther(Atom selection, Reading& reading);
+  void PublishIfStillOwner(Display* display, Atom selection, Window owner, const State& state);
+  void HandOverToManager();
+  void OnFailure(std::string_view what, bool& primed);
+  void MarkPrimed(bool& primed);
   bool Refresh(Atom selection, Watch& watch);
   void RetryLater(Watch& watch);
   void TakeUpDueRetries(X11SelectionLoop::Clock::time_point now);
   X11SelectionLoop::Clock::time_point NextRetry() const;
-  bool IsOwnProcess(Window window);
-  // Fills `fetched` with the text target and the hint as fetched.
+  bool IsOwnProcess(Display* display, Window window);
+  // Reader thread: fills `fetched` with the text target and the hint as fetched.
   State FetchTextState(Window owner, SelectionContent& fetched);
-  State TextStateOf(const SelectionContent& content);
-  Fetched FetchEveryTarget(Atom selection, Window owner, X11SelectionFetcher::OwnerThread ownerThread,
-                           SaveBudget& budget, const SelectionContent& known);
-  SavedSelection SaveSelection(Atom selection, SaveBudget& budget, std::size_t& unsaved);
+  State TextStateOf(Display* display, const SelectionContent& content);
+  Fetched FetchEveryTarget(X11SelectionFetcher& fetcher, Atom selection, Window owner,
+                           X11SelectionFetcher::OwnerThread ownerThread, SaveBudget& budget,
+                           const SelectionContent& known);
+  SavedSelection SaveSelection(Atom selection, const Readings& others, std::size_t& unsaved);
   void Publish(const State& state, bool signal);
+  void PublishLocked(const State& state, bool signal);  // mutex_ held
 
   std::shared_ptr<const SelectionContent> DesktopTextContent(std::string_view engineText) const;
 
@@ -131,6 +155,8 @@ class X11Clipboard : public Clipboard {
   const int xfixesEventBase_;
   X11SelectionFetcher fetcher_;
   X11SelectionServer server_;
+  X11SelectionLoop reader_;
+  X11SelectionFetcher readerFetcher_;
   int changeFd_ = -1;
 
   // Loop thread only.
@@ -139,11 +165,16 @@ class X11Clipboard : public Clipboard {
   std::optional<LatePaste> latePaste_;
   std::map<Atom, Window> secretOwners_;  // of restored secrets: the program whose exit ends serving them
 
+  // Reader thread only.
+  Readings readings_;
+
   // Shared between the threads.
   std::mutex mutex_;
   std::condition_variable changed_;
   State state_;
-  bool primed_ = false;  // the text on the clipboard at start has been read
+  bool primed_ = false;  // the text on the clipboard at start has been read: by both threads
+  bool loopPrimed_ = false;
+  bool readerPrimed_ = false;
   std::uint64_t changes_ = 0;
   X11SelectionPasteFetches pasteFetches_;
 };

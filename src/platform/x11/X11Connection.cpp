@@ -16,16 +16,17 @@
 namespace relaypad::platform::x11 {
 
 X11Connection::X11Connection(const std::string& displayName) {
+  InitXlibThreads();
   InstallErrorHandlers();
-  display_ = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+  display_.reset(XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str()));
   if (display_ == nullptr) throw PlatformError("cannot open the X display");
-  root_ = DefaultRootWindow(display_);
-  atoms_ = InternAtoms(display_);
+  root_ = DefaultRootWindow(display_.get());
+  atoms_ = InternAtoms(display_.get());
   queuedFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   wakeFd_ = epoll_create1(EPOLL_CLOEXEC);
   epoll_event readable{EPOLLIN, {}};
   if (queuedFd_ < 0 || wakeFd_ < 0 ||
-      epoll_ctl(wakeFd_, EPOLL_CTL_ADD, ConnectionNumber(display_), &readable) != 0 ||
+      epoll_ctl(wakeFd_, EPOLL_CTL_ADD, ConnectionNumber(display_.get()), &readable) != 0 ||
       epoll_ctl(wakeFd_, EPOLL_CTL_ADD, queuedFd_, &readable) != 0) {
     Close();
     throw PlatformError("cannot watch the X connection");
@@ -38,22 +39,20 @@ X11Connection::~X11Connection() { Close(); }
 void X11Connection::Close() {
   if (wakeFd_ >= 0) close(wakeFd_);
   if (queuedFd_ >= 0) close(queuedFd_);
-  ForgetErrors(display_);
-  XCloseDisplay(display_);
 }
 
 // Property changes show activation and stacking; structure events carry _NET_WM_PING replies and show windows
 // coming and going; raw pointer events show every motion and button anywhere on the screen.
 void X11Connection::SelectRootEvents() {
-  XSelectInput(display_, root_, PropertyChangeMask | StructureNotifyMask | SubstructureNotifyMask);
+  XSelectInput(display_.get(), root_, PropertyChangeMask | StructureNotifyMask | SubstructureNotifyMask);
   // Xlib takes the keyboard's own change events for itself where XKB is there: they are selected here to be seen.
   int opcode = 0;
   int xkbError = 0;
   int xkbMajor = XkbMajorVersion;
   int xkbMinor = XkbMinorVersion;
-  if (XkbQueryExtension(display_, &opcode, &xkbEventBase_, &xkbError, &xkbMajor, &xkbMinor)) {
+  if (XkbQueryExtension(display_.get(), &opcode, &xkbEventBase_, &xkbError, &xkbMajor, &xkbMinor)) {
     constexpr unsigned int kChanges = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
-    XkbSelectEvents(display_, XkbUseCoreKbd, kChanges, kChanges);
+    XkbSelectEvents(display_.get(), XkbUseCoreKbd, kChanges, kChanges);
   } else {
     xkbEventBase_ = -1;
   }
@@ -62,8 +61,8 @@ void X11Connection::SelectRootEvents() {
   int error = 0;
   int major = 2;
   int minor = 2;
-  if (!XQueryExtension(display_, "XInputExtension", &xinputOpcode_, &event, &error) ||
-      XIQueryVersion(display_, &major, &minor) != Success) {
+  if (!XQueryExtension(display_.get(), "XInputExtension", &xinputOpcode_, &event, &error) ||
+      XIQueryVersion(display_.get(), &major, &minor) != Success) {
     xinputOpcode_ = -1;
     return;
   }
@@ -72,13 +71,12 @@ void X11Connection::SelectRootEvents() {
   XISetMask(bits.data(), XI_RawButtonPress);
   XISetMask(bits.data(), XI_RawButtonRelease);
   XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
-  XISelectEvents(display_, root_, &mask, 1);
+  XISelectEvents(display_.get(), root_, &mask, 1);
   // In effect once the connection is made: what the user does next wakes RelayPad.
-  XSync(display_, False);
+  XSync(display_.get(), False);
 }
 
 bool X11Connection::ProcessPendingEvents() {
-  InstallErrorHandlers();
   std::uint64_t notes = 0;
   [[maybe_unused]] const ssize_t drained = read(queuedFd_, &notes, sizeof notes);  // EAGAIN when none: fine
   for (auto& work : std::exchange(deferred_, {})) work();
@@ -86,11 +84,10 @@ bool X11Connection::ProcessPendingEvents() {
 }
 
 bool X11Connection::HandlePendingEvents() {
-  InstallErrorHandlers();
   bool any = false;
-  while (XPending(display_) > 0) {
+  while (XPending(display_.get()) > 0) {
     XEvent event;
-    XNextEvent(display_, &event);
+    XNextEvent(display_.get(), &event);
     Handle(event);
     any = true;
   }
@@ -105,25 +102,24 @@ void X11Connection::Defer(std::function<void()> work) {
 
 bool X11Connection::WaitForEvent(const std::function<bool(const XEvent&)>& match,
                                  std::chrono::milliseconds timeout) {
-  InstallErrorHandlers();
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    while (XPending(display_) > 0) {
+    while (XPending(display_.get()) > 0) {
       XEvent event;
-      XNextEvent(display_, &event);
+      XNextEvent(display_.get(), &event);
       Handle(event);
       if (match(event)) return true;
     }
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) return false;
-    pollfd readable{ConnectionNumber(display_), POLLIN, 0};
+    pollfd readable{ConnectionNumber(display_.get()), POLLIN, 0};
     poll(&readable, 1, static_cast<int>(left));
   }
 }
 
 void X11Connection::NoteQueuedEvents() {
-  if (XEventsQueued(display_, QueuedAlready) == 0) return;
+  if (XEventsQueued(display_.get(), QueuedAlready) == 0) return;
   const std::uint64_t note = 1;
   [[maybe_unused]] const ssize_t written = write(queuedFd_, &note, sizeof note);  // cannot fail short of overflow
 }
@@ -148,12 +144,12 @@ void X11Connection::Handle(XEvent& event) {
     XRefreshKeyboardMapping(&event.xmapping);
     ++keyboardMapChanges_;
   } else if (event.type == GenericEvent && event.xcookie.extension == xinputOpcode_ &&
-             XGetEventData(display_, &event.xcookie)) {
+             XGetEventData(display_.get(), &event.xcookie)) {
     if (event.xcookie.evtype == XI_RawButtonPress &&
         static_cast<const XIRawEvent*>(event.xcookie.data)->detail == Button3) {
       rightButtonPressed_ = true;
     }
-    XFreeEventData(display_, &event.xcookie);
+    XFreeEventData(display_.get(), &event.xcookie);
   }
   // A listener may remove itself (or another) while it runs: hold each one while calling it.
   for (auto next = listeners_.begin(); next != listeners_.end();) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/x11/X11Atoms.h"
+#include "platform/x11/X11Owned.h"
 
 namespace relaypad::platform::x11 {
 
@@ -30,7 +31,7 @@ class X11Connection {
   X11Connection& operator=(const X11Connection&) = delete;
   ~X11Connection();
 
-  Display* display() const { return display_; }
+  Display* display() const { return display_.get(); }
   Window root() const { return root_; }
   const Atoms& atoms() const { return atoms_; }
 
@@ -62,11 +63,12 @@ class X11Connection {
   bool TakeRightButtonPressed();
 
  private:
+  // Closes the descriptors; the display closes with its owner, last.
   void Close();
   void SelectRootEvents();
   void Handle(XEvent& event);
 
-  Display* display_ = nullptr;
+  DisplayOwner display_;
   int queuedFd_ = -1;  // an eventfd: counts notes of queued events
   int wakeFd_ = -1;    // an epoll set of the socket and queuedFd_
   Window root_ = None;

@@ -41,12 +41,20 @@ int ExitOnLostServer(Display*) {
 
 }  // namespace
 
+void InitXlibThreads() {
+  static const bool initialized = XInitThreads() != 0;
+  if (!initialized) throw PlatformError("Xlib cannot serve threads");
+}
+
 void InstallErrorHandlers() {
-  XSetErrorHandler(RecordError);
-  XSetIOErrorHandler(ExitOnLostServer);
-  // A write to a server that has gone would end the process by SIGPIPE, without a word and before the handler
-  // above saved the settings; as an error the write reaches that handler, Xlib's or the toolkit's.
-  std::signal(SIGPIPE, SIG_IGN);
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    XSetErrorHandler(RecordError);
+    XSetIOErrorHandler(ExitOnLostServer);
+    // A write to a server that has gone would end the process by SIGPIPE, without a word and before the handler
+    // above saved the settings; as an error the write reaches that handler.
+    std::signal(SIGPIPE, SIG_IGN);
+  });
 }
 
 void ForgetErrors(Display* display) {
@@ -55,7 +63,6 @@ void ForgetErrors(Display* display) {
 }
 
 ErrorTrap::ErrorTrap(Display* display) : display_(display), firstSerial_(NextRequest(display)) {
-  InstallErrorHandlers();
   // No request of this connection has that serial yet: the record is of a closed one that had the same address.
   const std::lock_guard lock(serialsLock);
   if (auto found = lastErrorSerials.find(display);

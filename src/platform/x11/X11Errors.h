@@ -6,8 +6,13 @@
 
 namespace relaypad::platform::x11 {
 
-// Installs RelayPad's Xlib error handlers. Toolkits install handlers of their own, so every user of the
-// handlers calls this again before it relies on them; it is cheap and idempotent.
+// Makes Xlib safe for connections used by several threads. Called first, before any display opens (a toolkit's
+// included); later calls do nothing. Throws PlatformError when Xlib cannot.
+void InitXlibThreads();
+
+// Installs RelayPad's Xlib error handlers, once for the process; later calls do nothing. A toolkit installs its
+// own as it opens its display, so this comes after the toolkit's start: each connection of the backend calls it
+// as it opens.
 void InstallErrorHandlers();
 
 // Drops what was recorded for a display that is being closed (its pointer may be reused).

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/x11/X11Errors.h"
+#include "platform/x11/X11Owned.h"
 
 // How the X server keeps key state (its Xi/exevents.c, mi/mieq.c, Xext/xtest.c; checked on Xvfb):
 // - Each slave keyboard keeps its own state: every physical keyboard, and one XTest keyboard per master that
@@ -40,7 +41,7 @@ std::vector<KeyCode> HeldModifierKeys(Display* display) {
   KeyBits keys{};
   XQueryKeymap(display, keys.data());
   std::vector<KeyCode> held;
-  XModifierKeymap* modifiers = XGetModifierMapping(display);
+  const XOwned<XModifierKeymap, XFreeModifiermap> modifiers{XGetModifierMapping(display)};
   if (modifiers == nullptr) return held;
   for (int i = 0; i < 8 * modifiers->max_keypermod; ++i) {
     const KeyCode code = modifiers->modifiermap[i];
@@ -49,7 +50,6 @@ std::vector<KeyCode> HeldModifierKeys(Display* display) {
       held.push_back(code);
     }
   }
-  XFreeModifiermap(modifiers);
   return held;
 }
 
@@ -65,7 +65,7 @@ bool IsXTestDevice(Display* display, int device) {
   const bool marked = XIGetProperty(display, device, property, 0, 1, False, AnyPropertyType, &type, &format,
                                     &items, &after, &data) == Success &&
                       items > 0;
-  if (data != nullptr) XFree(data);
+  const XOwned<unsigned char> owned(data);
   return marked;
 }
 
@@ -89,7 +89,6 @@ KeyBits KeysOf(Display* display, XDevice* keyboard) {
 }  // namespace
 
 HeldModifiers::HeldModifiers(Display* display) : display_(display) {
-  InstallErrorHandlers();
   released_ = HeldModifierKeys(display_);
   if (released_.empty()) return;
   if (Watch()) FindHolds(released_);
@@ -117,10 +116,6 @@ HeldModifiers::~HeldModifiers() {
   }
   for (XDevice* keyboard : keyboards_) XCloseDevice(display_, keyboard);
   XFlush(display_);
-  if (watch_ != nullptr) {
-    ForgetErrors(watch_);
-    XCloseDisplay(watch_);
-  }
 }
 
 bool HeldModifiers::NewlyHeld() const { return !HeldModifierKeys(display_).empty(); }
@@ -152,21 +147,21 @@ void HeldModifiers::Send(KeyCode code, bool press) {
 // From its return on, the watch sees every keyboard's key releases; false when it cannot (no second connection,
 // no XInput 2).
 bool HeldModifiers::Watch() {
-  watch_ = XOpenDisplay(DisplayString(display_));
+  watch_.reset(XOpenDisplay(DisplayString(display_)));
   if (watch_ == nullptr) return false;
   int event = 0;
   int error = 0;
   int major = 2;
   int minor = 2;
-  if (!XQueryExtension(watch_, "XInputExtension", &xinputOpcode_, &event, &error) ||
-      XIQueryVersion(watch_, &major, &minor) != Success) {
+  if (!XQueryExtension(watch_.get(), "XInputExtension", &xinputOpcode_, &event, &error) ||
+      XIQueryVersion(watch_.get(), &major, &minor) != Success) {
     return false;
   }
   std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
   XISetMask(bits.data(), XI_RawKeyRelease);
   XIEventMask mask{XIAllDevices, static_cast<int>(bits.size()), bits.data()};
-  XISelectEvents(watch_, DefaultRootWindow(watch_), &mask, 1);
-  XSync(watch_, False);
+  XISelectEvents(watch_.get(), DefaultRootWindow(watch_.get()), &mask, 1);
+  XSync(watch_.get(), False);
   return true;
 }
 
@@ -199,12 +194,12 @@ void HeldModifiers::FindHolds(const std::vector<KeyCode>& held) {
 // key RelayPad sent and written their raw events to the watch, ahead of the reply to the second.
 void HeldModifiers::CountReleases() {
   XSync(display_, False);
-  XSync(watch_, False);
-  while (XPending(watch_) > 0) {
+  XSync(watch_.get(), False);
+  while (XPending(watch_.get()) > 0) {
     XEvent event;
-    XNextEvent(watch_, &event);
+    XNextEvent(watch_.get(), &event);
     if (event.type != GenericEvent || event.xcookie.extension != xinputOpcode_ ||
-        !XGetEventData(watch_, &event.xcookie)) {
+        !XGetEventData(watch_.get(), &event.xcookie)) {
       continue;
     }
     const auto* release = static_cast<const XIRawEvent*>(event.xcookie.data);
@@ -214,7 +209,7 @@ void HeldModifiers::CountReleases() {
         ++hold.releasesSeen;
       }
     }
-    XFreeEventData(watch_, &event.xcookie);
+    XFreeEventData(watch_.get(), &event.xcookie);
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/x11/X11Lib.h"
+#include "platform/x11/X11Owned.h"
 
 #include <X11/extensions/XInput.h>
 
@@ -47,7 +48,7 @@ class HeldModifiers {
   void CountReleases();
 
   Display* display_;
-  Display* watch_ = nullptr;  // a connection of its own that sees the keyboards' key releases
+  DisplayOwner watch_;  // a connection of its own that sees the keyboards' key releases
   int xinputOpcode_ = -1;
   XID ownKeyboard_ = None;  // the XTest keyboard that RelayPad's key events come from
   std::vector<XDevice*> keyboards_;

@@ -80,7 +80,6 @@ int FourLevelType(XkbDescPtr map, unsigned int level3) {
 }
 
 KeyboardMap::KeyboardMap(Display* display, const std::vector<KeyCode>& unbound) : display_(display) {
-  InstallErrorHandlers();
   description_.reset(XkbGetMap(display, kMapParts, XkbUseCoreKbd));
   if (!description_) throw PlatformError("the keyboard map cannot be read (no XKB)");
   XkbDescPtr map = description_.get();

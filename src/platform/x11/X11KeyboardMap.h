@@ -3,10 +3,10 @@
 #pragma once
 
 #include "platform/x11/X11Lib.h"
+#include "platform/x11/X11Owned.h"
 
 #include <X11/XKBlib.h>
 
-#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -25,12 +25,6 @@ struct Level3 {
   int type = 0;
   KeyCode key = 0;
 };
-
-// An XKB keyboard description read from the server, freed with its owner.
-struct FreeXkbDescription {
-  void operator()(XkbDescPtr description) const { XkbFreeKeyboard(description, XkbAllComponentsMask, True); }
-};
-using XkbDescription = std::unique_ptr<XkbDescRec, FreeXkbDescription>;
 
 // Makes the key one without symbols in the description (not on the server).
 void ClearKey(XkbDescPtr description, KeyCode code);

@@ -17,6 +17,7 @@
 #include "platform/x11/X11KeyboardFocus.h"
 #include "platform/x11/X11KeyboardMap.h"
 #include "platform/x11/X11Keysyms.h"
+#include "platform/x11/X11Owned.h"
 #include "platform/x11/X11ReceiverBarrier.h"
 #include "platform/x11/X11SpareKeys.h"
 
@@ -50,9 +51,8 @@ constexpr std::chrono::milliseconds kStatePoll{5};
 // be lost: wait, bounded, until only modifiers are down. Held modifiers are released for the typing instead.
 void WaitUntilKeysAreLetGo(Display* display) {
   std::set<KeyCode> modifiers;
-  if (XModifierKeymap* map = XGetModifierMapping(display)) {
+  if (const XOwned<XModifierKeymap, XFreeModifiermap> map{XGetModifierMapping(display)}) {
     for (int i = 0; i < 8 * map->max_keypermod; ++i) modifiers.insert(map->modifiermap[i]);
-    XFreeModifiermap(map);
   }
   const auto deadline = std::chrono::steady_clock::now() + kKeysLetGoBound;
   for (;;) {

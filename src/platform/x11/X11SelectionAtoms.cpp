@@ -15,6 +15,7 @@ X11SelectionAtoms::X11SelectionAtoms(Display* display)
                          "DELETE",
                          "INSERT_SELECTION",
                          "SAVE_TARGETS",
+                         "CLIPBOARD_MANAGER",
                          "INCR",
                          "UTF8_STRING",
                          "TEXT",
@@ -29,8 +30,9 @@ X11SelectionAtoms::X11SelectionAtoms(Display* display)
   Atom interned[kCount] = {};
   XInternAtoms(display, const_cast<char**>(names), kCount, False, interned);
   Atom* next = interned;
-  for (Atom* field : {&clipboard, &targets, &multiple, &timestamp, &deleteTarget, &insertSelection, &saveTargets,
-                      &incr, &utf8String, &text, &compoundText, &textPlainUtf8, &passwordManagerHint}) {
+  for (Atom* field :
+       {&clipboard, &targets, &multiple, &timestamp, &deleteTarget, &insertSelection, &saveTargets,
+        &clipboardManager, &incr, &utf8String, &text, &compoundText, &textPlainUtf8, &passwordManagerHint}) {
     *field = *next++;
   }
   for (Atom& property : fetchProperties) property = *next++;

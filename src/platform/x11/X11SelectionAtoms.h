@@ -18,6 +18,7 @@ struct X11SelectionAtoms {
   Atom deleteTarget = None;
   Atom insertSelection = None;
   Atom saveTargets = None;
+  Atom clipboardManager = None;
   Atom incr = None;
   Atom utf8String = None;
   Atom string = None;

@@ -1,5 +1,7 @@
 #include "platform/x11/X11SelectionFetcher.h"
 
+#include "platform/x11/X11Owned.h"
+
 #include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
@@ -105,10 +107,11 @@ std::optional<X11SelectionFetcher::Property> X11SelectionFetcher::TakeProperty(A
   int format = 0;
   unsigned long count = 0;
   unsigned long bytesAfter = 0;
-  unsigned char* items = nullptr;
+  unsigned char* data = nullptr;
   const long maxLongs = static_cast<long>(maxBytes / 4 + 1);
   const int status = XGetWindowProperty(display, loop_.window(), property, 0, maxLongs, True, AnyPropertyType,
-                                        &type, &format, &count, &bytesAfter, &items);
+                                        &type, &format, &count, &bytesAfter, &data);
+  const XOwned<unsigned char> items(data);
   if (status != Success) return std::nullopt;
   std::optional<Property> taken;
   if (type != None) {
@@ -117,10 +120,9 @@ std::optional<X11SelectionFetcher::Property> X11SelectionFetcher::TakeProperty(A
     taken->data.type = type;
     taken->data.format = format;
     if (!taken->tooLarge && items != nullptr) {
-      taken->data.bytes = std::make_shared<const std::string>(ClientFormBytes(items, count, format));
+      taken->data.bytes = std::make_shared<const std::string>(ClientFormBytes(items.get(), count, format));
     }
   }
-  if (items != nullptr) XFree(items);
   // A property read only in part is not deleted by the read.
   if (taken && taken->tooLarge) XDeleteProperty(display, loop_.window(), property);
   return taken;

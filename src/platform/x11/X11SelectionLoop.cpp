@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <exception>
 #include <string>
 
 namespace relaypad::platform::x11 {
@@ -22,25 +23,21 @@ constexpr auto kServerTimeWait = std::chrono::seconds(1);
 }  // namespace
 
 X11SelectionLoop::X11SelectionLoop(std::string_view displayName) {
+  InitXlibThreads();
+  InstallErrorHandlers();
   const std::string name(displayName);
-  display_ = XOpenDisplay(name.empty() ? nullptr : name.c_str());
+  display_.reset(XOpenDisplay(name.empty() ? nullptr : name.c_str()));
   if (display_ == nullptr) throw PlatformError("clipboard: cannot open the X display");
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (wakeFd_ < 0) {
-    XCloseDisplay(display_);
-    throw PlatformError("clipboard: cannot create a wake-up descriptor");
-  }
-  InstallErrorHandlers();
-  window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), -10, -10, 1, 1, 0, 0, 0);
-  XSelectInput(display_, window_, PropertyChangeMask);
-  timeProbe_ = XInternAtom(display_, "RELAYPAD_TIME", False);
+  if (wakeFd_ < 0) throw PlatformError("clipboard: cannot create a wake-up descriptor");
+  window_ = XCreateSimpleWindow(display_.get(), DefaultRootWindow(display_.get()), -10, -10, 1, 1, 0, 0, 0);
+  XSelectInput(display_.get(), window_, PropertyChangeMask);
+  timeProbe_ = XInternAtom(display_.get(), "RELAYPAD_TIME", False);
 }
 
 X11SelectionLoop::~X11SelectionLoop() {
   Stop();
-  XDestroyWindow(display_, window_);
-  XCloseDisplay(display_);
-  ForgetErrors(display_);
+  XDestroyWindow(display_.get(), window_);
   close(wakeFd_);
 }
 
@@ -75,9 +72,16 @@ void X11SelectionLoop::Post(std::function<void()> task) {
 void X11SelectionLoop::Run() {
   std::optional<XEvent> unused;
   while (RunTasks()) {
-    DispatchQueued(nullptr, unused);
-    handlers_.timer(Clock::now());
-    handlers_.idle();
+    // Thrown here, it would end the process: no caller is there to take it.
+    try {
+      DispatchQueued(nullptr, unused);
+      handlers_.timer(Clock::now());
+      handlers_.idle();
+    } catch (const std::exception& error) {
+      handlers_.failed(error.what());
+    } catch (...) {
+      handlers_.failed("unknown failure");
+    }
     {
       const std::lock_guard lock(mutex_);
       if (!tasks_.empty() || stopping_) continue;
@@ -129,9 +133,9 @@ bool X11SelectionLoop::Stopping() {
 
 void X11SelectionLoop::DispatchQueued(const std::function<bool(const XEvent&)>* wanted,
                                       std::optional<XEvent>& found) {
-  while (XPending(display_) > 0) {
+  while (XPending(display_.get()) > 0) {
     XEvent event;
-    XNextEvent(display_, &event);
+    XNextEvent(display_.get(), &event);
     if (wanted != nullptr && (*wanted)(event)) {
       found = event;
       return;
@@ -159,13 +163,13 @@ std::optional<XEvent> X11SelectionLoop::WaitForEvent(const std::function<bool(co
 void X11SelectionLoop::Sleep(Clock::time_point until) {
   // Flushing can read events into Xlib's queue, where poll() would not see them; nothing reads the connection
   // between this look and poll().
-  if (XPending(display_) > 0) return;
+  if (XPending(display_.get()) > 0) return;
   int timeout = -1;
   if (until != Clock::time_point::max()) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
     timeout = static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
   }
-  pollfd fds[] = {{ConnectionNumber(display_), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+  pollfd fds[] = {{ConnectionNumber(display_.get()), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
   if (poll(fds, 2, timeout) > 0 && (fds[1].revents & POLLIN) != 0) {
     std::uint64_t count = 0;
     [[maybe_unused]] const auto read = ::read(wakeFd_, &count, sizeof count);
@@ -174,7 +178,7 @@ void X11SelectionLoop::Sleep(Clock::time_point until) {
 
 Time X11SelectionLoop::ServerTime() {
   static const unsigned char kNothing = 0;
-  XChangeProperty(display_, window_, timeProbe_, XA_INTEGER, 8, PropModeAppend, &kNothing, 0);
+  XChangeProperty(display_.get(), window_, timeProbe_, XA_INTEGER, 8, PropModeAppend, &kNothing, 0);
   const auto event = WaitForEvent(
       [this](const XEvent& e) {
         return e.type == PropertyNotify && e.xproperty.window == window_ && e.xproperty.atom == timeProbe_;

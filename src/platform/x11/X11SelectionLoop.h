@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/x11/X11Lib.h"
+#include "platform/x11/X11Owned.h"
 
 #include <chrono>
 #include <cstddef>
@@ -29,6 +30,8 @@ class X11SelectionLoop {
     std::function<void()> idle;  // after events, tasks and timers; only outside a wait, so it may wait
     std::function<void(Clock::time_point now)> timer;  // at every wake-up: whatever is due
     std::function<Clock::time_point()> nextTimer;      // when the timer wants to run next
+    // One of the above threw outside a Call() (a bad_alloc, say); the loop goes on. Must not throw.
+    std::function<void(std::string_view what)> failed;
   };
 
   // Opens the connection ("" for $DISPLAY) and a window of its own. Throws PlatformError.
@@ -38,7 +41,7 @@ class X11SelectionLoop {
   X11SelectionLoop& operator=(const X11SelectionLoop&) = delete;
 
   // Before Start() the connection belongs to the constructing thread, afterwards to the loop's thread only.
-  Display* display() const { return display_; }
+  Display* display() const { return display_.get(); }
   Window window() const { return window_; }
 
   void Start(Handlers handlers);
@@ -90,7 +93,7 @@ class X11SelectionLoop {
   // Until an event comes, Wake() is called or `until` has come; at once while events wait to be handled.
   void Sleep(Clock::time_point until);
 
-  Display* display_ = nullptr;
+  DisplayOwner display_;
   Window window_ = None;
   Atom timeProbe_ = None;
   int wakeFd_ = -1;

@@ -1,6 +1,7 @@
 #include "platform/x11/X11SelectionText.h"
 
 #include "platform/Utf8.h"
+#include "platform/x11/X11Owned.h"
 
 #include <X11/Xutil.h>
 
@@ -32,9 +33,9 @@ std::string CompoundTextToUtf8(Display* display, const SelectionData& data) {
   char** list = nullptr;
   int count = 0;
   if (Xutf8TextPropertyToTextList(display, &property, &list, &count) < Success || list == nullptr) return {};
+  const XOwned<char*, XFreeStringList> owned(list);
   std::string utf8;
   for (int i = 0; i < count; ++i) utf8 += list[i];
-  XFreeStringList(list);
   return SanitizeUtf8(utf8);
 }
 

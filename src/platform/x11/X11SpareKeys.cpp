@@ -20,7 +20,6 @@ Atom RecordAtom(Display* display) { return XInternAtom(display, kRecordName, Fal
 }  // namespace
 
 void PutBackLeftoverSpareKeys(Display* display) {
-  InstallErrorHandlers();
   const Window root = DefaultRootWindow(display);
   const Atom record = RecordAtom(display);
   const auto items = ReadLongs(display, root, record, XA_CARDINAL);

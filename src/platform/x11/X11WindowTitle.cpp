@@ -10,6 +10,7 @@
 #include "platform/Utf8.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Errors.h"
+#include "platform/x11/X11Owned.h"
 #include "platform/x11/X11Properties.h"
 
 namespace relaypad::platform::x11 {
@@ -20,21 +21,17 @@ bool CtypeIsUsableUtf8() { return std::string_view(nl_langinfo(CODESET)) == "UTF
 
 // WM_NAME through Xlib's converters: STRING (Latin-1), COMPOUND_TEXT, UTF8_STRING.
 std::string ReadWmName(Display* display, Window window) {
-  InstallErrorHandlers();
   XTextProperty property{};
   if (!XGetWMName(display, window, &property) || property.value == nullptr) return "";
-  std::string title;
+  const XOwned<unsigned char> value(property.value);
   char** list = nullptr;
   int count = 0;
   if (Xutf8TextPropertyToTextList(display, &property, &list, &count) >= Success && list != nullptr) {
-    if (count > 0) title = list[0];
-    XFreeStringList(list);
-  } else {
-    // Left undecoded, the bytes still show their ASCII part.
-    title.assign(reinterpret_cast<const char*>(property.value), property.nitems);
+    const XOwned<char*, XFreeStringList> owned(list);
+    return count > 0 ? list[0] : "";
   }
-  XFree(property.value);
-  return title;
+  // Left undecoded, the bytes still show their ASCII part.
+  return std::string(reinterpret_cast<const char*>(property.value), property.nitems);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 //   relaypad_clipboard_owner exit-mid-incr   starts an INCR transfer of its text and exits after the first chunk
 //   relaypad_clipboard_owner stall-mid-incr  starts it and then stops answering
 //   relaypad_clipboard_owner silent          owns CLIPBOARD and never answers
+//   relaypad_clipboard_owner slow TEXT       serves TEXT at once and three formats application/x-relaypad-slow-N
+//                                            ("slow N") 300 ms after each is asked for, printing "slow" for each
 //
 // It prints "owner" once it owns CLIPBOARD and "chunk" once it has sent the first chunk; it exits when it loses
 // CLIPBOARD (but for secret-stays).
@@ -49,6 +51,11 @@ int main(int argc, char** argv) {
   const Atom utf8 = owned.utf8;
   const Atom hint = XInternAtom(display, "x-kde-passwordManagerHint", False);
   const Atom incrType = owned.incr;
+  std::vector<Atom> slow;
+  for (const char* name :
+       {"application/x-relaypad-slow-1", "application/x-relaypad-slow-2", "application/x-relaypad-slow-3"}) {
+    if (mode == "slow") slow.push_back(XInternAtom(display, name, False));
+  }
   const std::vector<Atom> aliases{utf8, XInternAtom(display, "text/plain;charset=utf-8", False),
                                   XInternAtom(display, "TEXT", False), XA_STRING};
   const auto isAlias = [&](Atom target) {
@@ -83,6 +90,7 @@ int main(int argc, char** argv) {
       std::vector<Atom> offered{targets, utf8};
       if (listsHint) offered.push_back(hint);
       if (mode == "aliases") offered.insert(offered.end(), aliases.begin() + 1, aliases.end());
+      offered.insert(offered.end(), slow.begin(), slow.end());
       XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(offered.data()), static_cast<int>(offered.size()));
     } else if (request.target == utf8 && incr) {
@@ -97,6 +105,12 @@ int main(int argc, char** argv) {
       const Atom type = request.target == XA_STRING ? XA_STRING : utf8;
       XChangeProperty(display, request.requestor, property, type, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()));
+    } else if (const auto found = std::find(slow.begin(), slow.end(), request.target); found != slow.end()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const std::string value = "slow " + std::to_string(found - slow.begin() + 1);
+      XChangeProperty(display, request.requestor, property, request.target, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()));
+      Say("slow");
     } else if (request.target == hint && mode == "hint-late") {
       std::this_thread::sleep_for(std::chrono::milliseconds(2500));
       const std::string value = "secret";

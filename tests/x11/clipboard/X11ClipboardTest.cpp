@@ -306,6 +306,26 @@ TEST_F(X11ClipboardTest, PasteFetchesATextOnceForAllItsNamesAndServesThemAll) {
   EXPECT_EQ(Paste("clipboard", "STRING"), "caf\xe9");
 }
 
+// A slow owner is read as it takes the clipboard, while the caller's thread (RelayPad's window) goes on: a
+// paste's save then asks the owner nothing, and keeps every format even once the owner has stopped answering.
+TEST_F(X11ClipboardTest, ASlowOwnerIsReadBeforeThePasteWhichSavesItFromMemory) {
+  ChildProcess& owner = StartOwner("slow", "slow text");
+  // Meanwhile the window reads the clipboard's text as its idle loop does, and it answers.
+  ASSERT_TRUE(ReadsEventually("slow text"));
+  ASSERT_TRUE(Eventually([&] { return Lines(owner.Output(), "slow") == 3; }));
+  ASSERT_EQ(kill(owner.pid(), SIGSTOP), 0);
+  const auto saved = clipboard_->Save();
+  clipboard_->OfferPasteText("temporary");
+  clipboard_->Restore(*saved);
+  for (const char* format : {"1", "2", "3"}) {
+    EXPECT_EQ(Paste("clipboard", std::string("application/x-relaypad-slow-") + format),
+              std::string("slow ") + format);
+  }
+  EXPECT_EQ(Paste(), "slow text");
+  EXPECT_EQ(clipboard_->Read().text, "slow text");
+  kill(owner.pid(), SIGCONT);
+}
+
 TEST_F(X11ClipboardTest, ServesItsTextToOtherProgramsOnTheClipboardOnly) {
   clipboard_->SetText("日本語\r\n2行目");
   EXPECT_EQ(Paste(), "日本語\n2行目");
@@ -601,6 +621,33 @@ TEST_F(X11ClipboardTest, ARequestorThatVanishesMidTransferDoesNotStopTheServing)
   XCloseDisplay(requestor);
 
   EXPECT_TRUE(Paste() == large);
+}
+
+TEST_F(X11ClipboardTest, HandsItsClipboardToAClipboardManagerAtTheEnd) {
+  ChildProcess& manager = Start({RELAYPAD_CLIPBOARD_MANAGER, "saves"});
+  ASSERT_TRUE(Eventually([&] { return manager.Output().find("manager") != std::string::npos; }));
+  clipboard_->SetText("手渡し\r\ntext");
+  clipboard_.reset();
+  EXPECT_NE(Owner("clipboard"), static_cast<Window>(None));
+  EXPECT_EQ(Paste(), "手渡し\ntext");
+  EXPECT_EQ(Paste("clipboard", "text/plain;charset=utf-8"), "手渡し\ntext");
+}
+
+// Without a manager, or with one that never answers, the run ends as before (the wait is bounded) and the
+// clipboard goes with it.
+TEST_F(X11ClipboardTest, WithoutAnAnsweringManagerTheClipboardEndsWithTheRun) {
+  for (const std::string mode : {"", "silent"}) {
+    std::unique_ptr<ChildProcess> manager;
+    if (!mode.empty()) {
+      manager =
+          std::make_unique<ChildProcess>(std::vector<std::string>{RELAYPAD_CLIPBOARD_MANAGER, mode}, display_);
+      ASSERT_TRUE(Eventually([&] { return manager->Output().find("manager") != std::string::npos; }));
+    }
+    if (clipboard_ == nullptr) clipboard_ = std::make_unique<X11Clipboard>(display_);
+    clipboard_->SetText("gone");
+    clipboard_.reset();
+    EXPECT_EQ(Owner("clipboard"), static_cast<Window>(None)) << mode;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,11 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace relaypad::platform::x11::test {
 namespace {
@@ -50,10 +55,46 @@ TEST(X11SelectionLoopTest, HandlesAnEventThatArrivesAsItGoesToSleep) {
             }
             return X11SelectionLoop::Clock::time_point::max();
           },
+      .failed = [](std::string_view) {},
   });
   EXPECT_TRUE(Eventually([&] { return handled.load(); }));
   loop.Stop();
   XCloseDisplay(other);
+}
+
+// A handler that throws outside a Call() (a bad_alloc on a huge text, say) is reported, and the loop serves on.
+TEST(X11SelectionLoopTest, ReportsAThrowingHandlerAndGoesOn) {
+  if (Desktop() == nullptr) GTEST_SKIP() << "Xvfb is not available";
+  X11SelectionLoop loop(Desktop()->DisplayName());
+  std::atomic<int> idles = 0;
+  std::atomic<bool> timerThrew = false;
+  std::mutex lock;
+  std::vector<std::string> failures;
+  loop.Start({
+      .event = [](const XEvent&) {},
+      .idle =
+          [&] {
+            if (++idles == 1) throw std::bad_alloc();
+          },
+      .timer =
+          [&](X11SelectionLoop::Clock::time_point) {
+            if (idles > 0 && !timerThrew.exchange(true)) throw std::runtime_error("timer");
+          },
+      .nextTimer = [] { return X11SelectionLoop::Clock::time_point::max(); },
+      .failed =
+          [&](std::string_view what) {
+            const std::lock_guard hold(lock);
+            failures.emplace_back(what);
+          },
+  });
+  EXPECT_EQ(loop.Call([] { return 7; }), 7);
+  EXPECT_TRUE(Eventually([&] {
+    const std::lock_guard hold(lock);
+    return failures.size() == 2;
+  }));
+  EXPECT_EQ(loop.Call([] { return 8; }), 8);
+  loop.Stop();
+  EXPECT_EQ(failures, (std::vector<std::string>{std::bad_alloc().what(), "timer"}));
 }
 
 }  // namespace
