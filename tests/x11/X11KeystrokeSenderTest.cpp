@@ -253,8 +253,9 @@ TEST_F(KeystrokeSenderTest, PressesAgainOnlyTheModifiersStillHeld) {
   }
 }
 
-// A program that holds Shift through XTest, as the typing does, and lets go of it again and again meanwhile: its
-// releases go to the same keyboard, and would let go of the typing's own Shift in the middle of a capital.
+// A program that holds Shift through XTest, as the typing does, and lets go of it while the typing runs (again and
+// again, to meet the moment): its releases go to the same keyboard, and would let go of the typing's own Shift in
+// the middle of a capital.
 TEST_F(KeystrokeSenderTest, AHolderLettingGoMeanwhileLeavesTheTypingsShiftAlone) {
   const std::string file = File("typed");
   DesktopClient receiver = desktop().StartReceiver("receiver", file);
@@ -265,6 +266,8 @@ TEST_F(KeystrokeSenderTest, AHolderLettingGoMeanwhileLeavesTheTypingsShiftAlone)
   for (int i = 0; i < 20; ++i) text += "ABCDEFGHIJKLMNOPQRSTUVWXYZ ";
   std::atomic<bool> typed = false;
   std::jthread lifting([&] {
+    // Once the typing has taken Shift as held: letting go before would leave nothing held to tell apart.
+    if (!Eventually([&] { return !ReadFile(file).empty(); })) return;
     while (!typed) finger.Lift();
   });
   EXPECT_EQ(sender().SendKeys(receiver.window, text), SendResult::Delivered);
