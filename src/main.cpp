@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "platform/qt/QtForms.h"
 #include "platform/qt/QuitSignals.h"
+#include "platform/qt/ScaledScreens.h"
 #include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Errors.h"
@@ -29,7 +30,8 @@ int main(int argc, char** argv) {
       forms.CloseModalWindows();
     });
     x11::X11Connection connection;
-    x11::X11WindowSystem windows(connection);
+    // The pointer read in X's device pixels is handed up in Qt's, as everything of the forms is.
+    x11::X11WindowSystem windows(connection, qt::ScaledScreens);
     x11::X11KeystrokeSender keys(connection, windows);
     x11::X11Clipboard clipboard;
     // Input, window and clipboard changes end the idle loop's wait at once.

@@ -22,6 +22,10 @@ namespace relaypad::platform {
 using WindowHandle = std::uint64_t;
 using TaskHandle = std::uint64_t;
 
+// One coordinate space for every point and rectangle that crosses this seam, the window system's and the
+// forms' alike: the forms' pixels. On a scaled screen (Qt's scale factors, a high desktop dpi) these are the
+// forms runtime's logical pixels, device pixels divided by the screen's scale; a backend that reads device
+// pixels converts them (ScreenPixels.h). Twips convert to them at Forms::Dpi().
 struct Point {
   int x = 0;
   int y = 0;
@@ -67,7 +71,7 @@ class WindowSystem {
 
   // The active top-level window of whichever program; 0 when there is none.
   virtual WindowHandle GetActiveWindow() = 0;
-  // The cursor position in screen pixels; (0, 0) when it cannot be read.
+  // The cursor position on the screen; (0, 0) when it cannot be read.
   virtual Point GetCursorPos() = 0;
   // The top-level window under the screen point; GetDesktopHwnd() over the bare desktop.
   virtual WindowHandle WindowFromPoint(Point screen) = 0;

@@ -335,6 +335,20 @@ class Desktop:
             self.move_pointer(x, y)
         self.run("xdotool", "click", str(button))
 
+    def click_at_once(self, button):
+        """Presses and lets go of a mouse button in one request to the server (XTest), quicker than any pass of
+        a program's loop can look at the button between them."""
+        with _Xlib(self.display) as xlib:
+            xlib.click(button)
+
+    def set_root_resources(self, resources):
+        """The X resources that programs starting from now read (RESOURCE_MANAGER, as xrdb sets it); None
+        removes them."""
+        if resources is None:
+            self.run("xprop", "-root", "-remove", "RESOURCE_MANAGER")
+        else:
+            self.run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", resources)
+
     def set_raw_title(self, window, raw):
         """Sets _NET_WM_NAME to the bytes as given, valid UTF-8 or not (xprop refuses invalid text)."""
         with _Xlib(self.display) as xlib:
@@ -397,6 +411,13 @@ class _Xlib:
         xtst = ctypes.CDLL("libXtst.so.6")
         xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
         xtst.XTestFakeKeyEvent(self.connection, keycode, 0, 0)
+
+    def click(self, button):
+        """Both events leave together when the connection is closed."""
+        xtst = ctypes.CDLL("libXtst.so.6")
+        xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        xtst.XTestFakeButtonEvent(self.connection, button, 1, 0)
+        xtst.XTestFakeButtonEvent(self.connection, button, 0, 0)
 
 
 def _parse_property_value(text):
@@ -582,6 +603,9 @@ class RelayPadTestCase(unittest.TestCase):
     """A desktop per class; per test fresh folders and helpers to start the program and read its settings."""
 
     desktop = None
+    # What a class may change for all its runs of the program: its environment, and the desktop's X resources.
+    relaypad_env = {}
+    root_resources = None
 
     @classmethod
     def setUpClass(cls):
@@ -590,6 +614,8 @@ class RelayPadTestCase(unittest.TestCase):
         cls.desktop = Desktop(cls._desktop_logs)
         cls.addClassCleanup(cls.desktop.stop)
         cls.desktop.start()
+        if cls.root_resources is not None:
+            cls.desktop.set_root_resources(cls.root_resources)
 
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="relaypad-e2e-")
@@ -606,7 +632,8 @@ class RelayPadTestCase(unittest.TestCase):
 
     def start_relaypad(self, command_prefix=(), **env_overrides):
         env = self.desktop.environment(**{"HOME": self.home, "XDG_CONFIG_HOME": self.config_home,
-                                          "XDG_RUNTIME_DIR": self.runtime_dir, **env_overrides})
+                                          "XDG_RUNTIME_DIR": self.runtime_dir, **self.relaypad_env,
+                                          **env_overrides})
         log_dir = tempfile.mkdtemp(dir=self.scratch, prefix="run-")
         program = RelayPad(self.desktop, env, log_dir, command_prefix)
         self.addCleanup(program.kill)

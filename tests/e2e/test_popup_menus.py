@@ -14,6 +14,10 @@ HISTORY_MENU_ITEMS = ("ｳｨﾝﾄﾞｳにｺﾋﾟｰ", "編集ﾃｷｽﾄ�
 
 
 class PopupMenuTest(harness.RelayPadTestCase):
+    # How far the menu's corner may lie from the pointer, in screen pixels: a busy pass may see the move's last
+    # pixel missing, and on a scaled screen a point is rounded to the forms' coarser pixels.
+    pointer_slack = 1
+
     def setUp(self):
         super().setUp()
         self.write_settings("[Option]\nAutoActive=No\nAutoDeactive=No\n")
@@ -77,16 +81,29 @@ class PopupMenuTest(harness.RelayPadTestCase):
                     x, y = self.field_point(field)
                     popup = self.right_click(x, y, quick)
                     left, top, _, heights[field] = self.desktop.client_geometry(popup)
-                    # At the pointer as RelayPad sampled it: a busy pass may see the move's last pixel missing.
-                    self.assertAlmostEqual(left, x, delta=1, msg="the menu's left edge")
+                    self.assertAlmostEqual(left, x, delta=self.pointer_slack, msg="the menu's left edge")
                     if field != EDIT_BOX:  # near the frame's bottom edge the edit box's menu is moved up
-                        self.assertAlmostEqual(top, y, delta=1, msg="the menu's top edge")
+                        self.assertAlmostEqual(top, y, delta=self.pointer_slack, msg="the menu's top edge")
                     self.desktop.key("Escape")
                     harness.wait_until(lambda: not self.app.popups(), "Escape to close the menu")
         # Five items and two separators, against three items and one.
         self.assertGreater(heights[EDIT_BOX], heights[TRANSFER_HISTORY])
         self.assertEqual(heights[TRANSFER_HISTORY], heights[CLIP_HISTORY])
         self.assertEditText("kept")  # no item was chosen by letting go of the button
+        self.exit_normally(self.app)
+
+    def test_a_press_and_release_sent_together_opens_the_menu_every_time(self):
+        # No pass of the idle loop can see the button down: the press is known from the input events.
+        x, y = self.field_point(EDIT_BOX)
+        self.desktop.move_pointer(x, y)
+        for attempt in range(5):
+            with self.subTest(attempt=attempt):
+                self.desktop.click_at_once(3)
+                popup = harness.wait_until(self.app.popups, "the popup menu of a click too short to be seen")[0]
+                left, _, _, _ = self.desktop.client_geometry(popup)
+                self.assertAlmostEqual(left, x, delta=self.pointer_slack, msg="the menu's left edge")
+                self.desktop.key("Escape")
+                harness.wait_until(lambda: not self.app.popups(), "Escape to close the menu")
         self.exit_normally(self.app)
 
     def test_right_click_over_a_label_or_the_target_list_opens_no_menu(self):

@@ -57,6 +57,38 @@ TEST_F(ConnectionTest, WakesForEventsThatAnOperationReadAlong) {
   EXPECT_FALSE(BecomesReadable(connection().Fd(), 0));
 }
 
+// A wait of the backend (an activation, a keystroke delivery) handles the user's input with its own events: the
+// idle loop must still get its pass for it, or it keeps an old pointer position and misses a click.
+TEST_F(ConnectionTest, WakesForPointerInputHandledWhileWaiting) {
+  Display* user = desktop().display();
+  const struct {
+    const char* name;
+    std::function<void()> act;
+  } cases[] = {
+      {"motion", [&] { XTestFakeRelativeMotionEvent(user, 3, 2, CurrentTime); }},
+      {"right click",
+       [&] {
+         XTestFakeButtonEvent(user, Button3, True, CurrentTime);
+         XTestFakeButtonEvent(user, Button3, False, CurrentTime);
+       }},
+  };
+  DesktopClient xterm = desktop().StartXterm({"-T", "under the pointer", "-geometry", "80x24+200+200"});
+  XTestFakeMotionEvent(user, DefaultScreen(user), 400, 300, CurrentTime);
+  XSync(user, False);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    connection().ProcessPendingEvents();
+    c.act();
+    XSync(user, False);
+    connection().WaitForEvent([](const XEvent& event) { return event.type == GenericEvent; },
+                              std::chrono::seconds(5));
+    EXPECT_TRUE(BecomesReadable(connection().Fd()));
+    connection().ProcessPendingEvents();
+  }
+  // Once the idle loop has had its pass, nothing more is owed.
+  EXPECT_FALSE(BecomesReadable(connection().Fd(), 0));
+}
+
 TEST_F(ConnectionTest, PassesEventsToListenersUntilRemoved) {
   int seen = 0;
   const int id = connection().AddEventListener([&](XEvent&) { ++seen; });

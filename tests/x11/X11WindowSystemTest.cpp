@@ -212,6 +212,18 @@ TEST_F(WindowSystemTest, ReadsTheCursorAndTheKeysAsTheUserMovesAndPresses) {
   EXPECT_EQ(windows().GetAsyncKeyState(kVkShift), 0);
 }
 
+// X counts in device pixels; above the seam a screen scaled by 2 has half as many.
+TEST_F(WindowSystemTest, AnswersInTheFormsPixelsOfAScaledScreen) {
+  X11WindowSystem scaled(connection(), [] { return std::vector<ScaledScreen>{{{0, 0, 640, 512}, 2.0}}; });
+  DesktopClient xterm = desktop().StartXterm({"-T", "scaled", "-geometry", "80x24+200+200"});
+  Display* user = desktop().display();
+  XTestFakeMotionEvent(user, DefaultScreen(user), 321, 334, CurrentTime);
+  XSync(user, False);
+  EXPECT_EQ(scaled.GetCursorPos(), (Point{161, 167}));
+  EXPECT_EQ(scaled.WindowFromPoint({161, 167}), xterm.window);
+  EXPECT_EQ(scaled.WindowFromPoint({90, 90}), connection().root()) << "device (180, 180): left of the xterm";
+}
+
 TEST_F(WindowSystemTest, KeepsAWindowAboveWhileAsked) {
   DesktopClient xterm = desktop().StartXterm({"-T", "above"});
   Display* display = desktop().display();

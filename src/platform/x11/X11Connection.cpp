@@ -80,10 +80,19 @@ bool X11Connection::ProcessPendingEvents() {
   std::uint64_t notes = 0;
   [[maybe_unused]] const ssize_t drained = read(queuedFd_, &notes, sizeof notes);  // EAGAIN when none: fine
   for (auto& work : std::exchange(deferred_, {})) work();
-  return HandlePendingEvents();
+  const bool any = HandleQueuedEvents();
+  // The pass that follows this call samples the pointer afresh.
+  inputUnannounced_ = false;
+  return any;
 }
 
 bool X11Connection::HandlePendingEvents() {
+  const bool any = HandleQueuedEvents();
+  AnnounceInput();
+  return any;
+}
+
+bool X11Connection::HandleQueuedEvents() {
   bool any = false;
   while (XPending(display_.get()) > 0) {
     XEvent event;
@@ -96,8 +105,16 @@ bool X11Connection::HandlePendingEvents() {
 
 void X11Connection::Defer(std::function<void()> work) {
   deferred_.push_back(std::move(work));
+  Announce();
+}
+
+void X11Connection::Announce() {
   const std::uint64_t note = 1;
   [[maybe_unused]] const ssize_t written = write(queuedFd_, &note, sizeof note);  // cannot fail short of overflow
+}
+
+void X11Connection::AnnounceInput() {
+  if (std::exchange(inputUnannounced_, false)) Announce();
 }
 
 bool X11Connection::WaitForEvent(const std::function<bool(const XEvent&)>& match,
@@ -108,20 +125,24 @@ bool X11Connection::WaitForEvent(const std::function<bool(const XEvent&)>& match
       XEvent event;
       XNextEvent(display_.get(), &event);
       Handle(event);
-      if (match(event)) return true;
+      if (match(event)) {
+        AnnounceInput();
+        return true;
+      }
     }
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) return false;
+    if (left <= 0) {
+      AnnounceInput();
+      return false;
+    }
     pollfd readable{ConnectionNumber(display_.get()), POLLIN, 0};
     poll(&readable, 1, static_cast<int>(left));
   }
 }
 
 void X11Connection::NoteQueuedEvents() {
-  if (XEventsQueued(display_.get(), QueuedAlready) == 0) return;
-  const std::uint64_t note = 1;
-  [[maybe_unused]] const ssize_t written = write(queuedFd_, &note, sizeof note);  // cannot fail short of overflow
+  if (XEventsQueued(display_.get(), QueuedAlready) != 0) Announce();
 }
 
 int X11Connection::AddEventListener(EventListener listener) {
@@ -133,7 +154,8 @@ int X11Connection::AddEventListener(EventListener listener) {
 void X11Connection::RemoveEventListener(int id) { listeners_.erase(id); }
 
 bool X11Connection::TakeRightButtonPressed() {
-  ProcessPendingEvents();
+  // Not the deferred work: it waits for the idle loop, outside the task that asks.
+  HandlePendingEvents();
   return std::exchange(rightButtonPressed_, false);
 }
 
@@ -149,6 +171,7 @@ void X11Connection::Handle(XEvent& event) {
         static_cast<const XIRawEvent*>(event.xcookie.data)->detail == Button3) {
       rightButtonPressed_ = true;
     }
+    inputUnannounced_ = true;
     XFreeEventData(display_.get(), &event.xcookie);
   }
   // A listener may remove itself (or another) while it runs: hold each one while calling it.

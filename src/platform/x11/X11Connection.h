@@ -42,7 +42,8 @@ class X11Connection {
   // event. The idle loop's call between its passes.
   bool ProcessPendingEvents();
   // Handles every waiting event without blocking, the deferred work left for the idle loop; whether there was
-  // any.
+  // any. Pointer input handled here, or while waiting in WaitForEvent, turns Fd() readable: the idle loop's next
+  // pass is owed to it, as if the loop had read the input itself.
   bool HandlePendingEvents();
   // Has `work` run by the idle loop's next ProcessPendingEvents() (Fd() turns readable for it): once the command
   // that is running now has ended.
@@ -66,7 +67,11 @@ class X11Connection {
   // Closes the descriptors; the display closes with its owner, last.
   void Close();
   void SelectRootEvents();
+  bool HandleQueuedEvents();
   void Handle(XEvent& event);
+  // Turns Fd() readable.
+  void Announce();
+  void AnnounceInput();
 
   DisplayOwner display_;
   int queuedFd_ = -1;  // an eventfd: counts notes of queued events
@@ -75,6 +80,7 @@ class X11Connection {
   Atoms atoms_;
   int xinputOpcode_ = -1;
   bool rightButtonPressed_ = false;
+  bool inputUnannounced_ = false;  // pointer input handled outside the idle loop's own call
   std::uint64_t keyboardMapChanges_ = 0;
   int xkbEventBase_ = -1;
   int nextListenerId_ = 1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/Cp932.h"
 #include "platform/x11/X11ClientPid.h"
@@ -50,7 +51,10 @@ void SendToRoot(const X11Connection& connection, Window window, Atom type, std::
 
 }  // namespace
 
-X11WindowSystem::X11WindowSystem(X11Connection& connection) : connection_(connection) { EnsureUtf8Ctype(); }
+X11WindowSystem::X11WindowSystem(X11Connection& connection, ScreensSource screens)
+    : connection_(connection), screens_(std::move(screens)) {
+  EnsureUtf8Ctype();
+}
 
 WindowHandle X11WindowSystem::GetActiveWindow() {
   QueuedEventsNote note(connection_);
@@ -82,15 +86,16 @@ Point X11WindowSystem::GetCursorPos() {
   if (!XQueryPointer(connection_.display(), connection_.root(), &root, &child, &rootX, &rootY, &x, &y, &mask)) {
     return {};
   }
-  return {rootX, rootY};
+  return screens_ ? DeviceToForms(screens_(), {rootX, rootY}) : Point{rootX, rootY};
 }
 
 WindowHandle X11WindowSystem::WindowFromPoint(Point screen) {
   QueuedEventsNote note(connection_);
+  const Point device = screens_ ? FormsToDevice(screens_(), screen) : screen;
   Window child = None;
   int x = 0;
   int y = 0;
-  if (!XTranslateCoordinates(connection_.display(), connection_.root(), connection_.root(), screen.x, screen.y, &x,
+  if (!XTranslateCoordinates(connection_.display(), connection_.root(), connection_.root(), device.x, device.y, &x,
                              &y, &child) ||
       child == None) {
     return connection_.root();

@@ -1,8 +1,12 @@
 // The window system on Xlib with the EWMH conventions. Handles are client windows (those carrying WM_STATE);
-// the desktop is the root window.
+// the desktop is the root window. Points are the forms' pixels: X counts in device pixels, converted here.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "platform/Platform.h"
+#include "platform/ScreenPixels.h"
 
 namespace relaypad::platform::x11 {
 
@@ -10,8 +14,11 @@ class X11Connection;
 
 class X11WindowSystem final : public WindowSystem {
  public:
-  // Switches LC_CTYPE to C.UTF-8 when the current locale cannot decode compound-text titles.
-  explicit X11WindowSystem(X11Connection& connection);
+  using ScreensSource = std::function<std::vector<ScaledScreen>()>;
+
+  // Switches LC_CTYPE to C.UTF-8 when the current locale cannot decode compound-text titles. `screens` tells
+  // the forms' scale at each call; without it device pixels are the forms' pixels.
+  explicit X11WindowSystem(X11Connection& connection, ScreensSource screens = {});
 
   WindowHandle GetActiveWindow() override;
   Point GetCursorPos() override;
@@ -32,6 +39,7 @@ class X11WindowSystem final : public WindowSystem {
   bool WaitUntilActive(WindowHandle window, std::chrono::milliseconds timeout);
 
   X11Connection& connection_;
+  ScreensSource screens_;
 };
 
 }  // namespace relaypad::platform::x11
