@@ -378,6 +378,9 @@ class Forms {
   virtual void MessageBox(std::string_view text) = 0;
   // The warning beep.
   virtual void Beep() = 0;
+  // Whether Shift was held with the key whose KeyPress handler runs now, as that key's own event tells (the
+  // keyboard may have moved on since); meaningful only inside a KeyPress handler.
+  virtual bool ShiftWithKey() const = 0;
   // Logical pixels an inch of the screen.
   virtual int Dpi() const = 0;
   // The height of one menu line in pixels.

@@ -18,6 +18,7 @@
 #include "platform/Twips.h"
 #include "platform/qt/ControlWidgets.h"
 #include "platform/qt/Fonts.h"
+#include "platform/qt/KeyboardAccess.h"
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/TypedCharacter.h"
 #include "platform/qt/WidgetText.h"
@@ -115,11 +116,13 @@ QWidget* QtControl::CreateWidget(const ControlDesign& design, QWidget& parent, b
     }
     case ControlKind::CheckBox: {
       checkBox_ = new QCheckBox(&parent);
+      ClickOnAccessKeyAtOnce(*checkBox_);
       connect(checkBox_, &QCheckBox::clicked, this, [this] { runtime_.Call(on.Click); });
       return checkBox_;
     }
     case ControlKind::Button: {
       button_ = new QPushButton(&parent);
+      ClickOnAccessKeyAtOnce(*button_);
       // In a dialog the focused button takes Enter, and the default button when no button has the focus.
       button_->setAutoDefault(inDialog && design.tabStop);
       button_->setDefault(design.defaultButton);
@@ -382,9 +385,10 @@ bool QtControl::eventFilter(QObject* watched, QEvent* event) {
     if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason) runtime_.Call(on.GotFocus);
   } else if (event->type() == QEvent::KeyPress && on.KeyPress &&
              (lineEdit_ != nullptr || textEdit_ != nullptr || combo_ != nullptr)) {
-    if (const std::optional<int> typed = TypedCharacter(*static_cast<QKeyEvent*>(event))) {
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    if (const std::optional<int> typed = TypedCharacter(key)) {
       int ch = *typed;
-      runtime_.Call([&] { on.KeyPress(ch); });
+      runtime_.CallKeyPress([&] { on.KeyPress(ch); }, key.modifiers().testFlag(Qt::ShiftModifier));
       return ch == 0;
     }
   }

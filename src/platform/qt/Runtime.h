@@ -20,6 +20,10 @@ class Runtime {
   // inside it. A handler's exception from before the call waits for its own Run.
   void Run(const std::function<void()>& body);
 
+  // Runs a KeyPress handler for a key typed with or without Shift, as its event says.
+  void CallKeyPress(const std::function<void()>& handler, bool shift);
+  bool ShiftWithKey() const { return shiftWithKey_; }
+
   void FormOpened() { ++openForms_; }
   void FormClosed() { --openForms_; }
   int OpenForms() const { return openForms_; }
@@ -35,6 +39,7 @@ class Runtime {
  private:
   std::exception_ptr pending_;
   int openForms_ = 0;
+  bool shiftWithKey_ = false;
   QMargins frameMargins_;
 };
 

@@ -240,7 +240,7 @@ void SimControl::Type(int character) {
   if (!CanTakeFocus()) throw std::logic_error("sim: control " + design_.name + " takes no typing");
   if (!HasFocus()) SetFocus();
   int c = character;
-  if (on.KeyPress) on.KeyPress(c);
+  if (on.KeyPress) form_.RunKeyPress(on.KeyPress, c);
   if (c == 0) return;
 
   const bool multiLine = Kind() == ControlKind::MultiLineEditBox;

@@ -343,6 +343,13 @@ void SimForm::FocusFirstControl() {
   }
 }
 
+void SimForm::RunKeyPress(const std::function<void(int&)>& handler, int& ch) {
+  bool& shift = runtime_.shiftWithKey_;
+  shift = runtime_.windows_.KeyDown(kVkShift);
+  handler(ch);
+  shift = false;
+}
+
 void SimForm::PressDialogButton(bool defaultButton) {
   for (const std::unique_ptr<SimControl>& control : controls_) {
     const bool marked = defaultButton ? control->Design().defaultButton : control->Design().cancelButton;

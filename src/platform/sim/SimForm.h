@@ -87,6 +87,8 @@ class SimForm final : public Form, private FormWindow {
   void StripChanged();
   // Enter or Esc pressed in the form: the default or the cancel button runs its Click.
   void PressDialogButton(bool defaultButton);
+  // Runs a control's KeyPress handler for a key typed with the Shift state the keyboard has now.
+  void RunKeyPress(const std::function<void(int&)>& handler, int& ch);
 
  private:
   std::string WindowTitle() const override { return DisplayedTitle(); }
