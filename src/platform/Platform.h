@@ -194,8 +194,9 @@ struct ControlDesign {
   int index = -1;                                // member `index` of a control array when >= 0
   std::string parent;                            // containing control (a strip's buttons); "" for the form
   bool visible = true;
-  bool tabStop = true;  // designs list controls in tab order
-  bool sorted = false;  // a combo box keeps its list sorted
+  bool tabStop = true;           // designs list controls in tab order
+  bool sorted = false;           // a combo box keeps its list sorted
+  bool whiteBackground = false;  // a field drawn on white, where the desktop's colours let it read well
   bool defaultButton = false;
   bool cancelButton = false;
   Align align = Align::Left;
@@ -282,7 +283,8 @@ class Control {
   virtual void SetValue(int value) = 0;  // clamped to the range; runs on.Change when it changed
   virtual void SetRange(int minimum, int maximum) = 0;
 
-  // Geometry in pixels of the parent's client area. A combo box keeps the height the system gives it.
+  // Geometry in pixels of the parent's client area. A combo box keeps the height the system gives it; a label
+  // is never made lower than one line of its text.
   virtual void Move(int left, int top, int width, int height) = 0;
   virtual Rect Bounds() const = 0;
   virtual void SetVisible(bool visible) = 0;

@@ -17,9 +17,11 @@
 
 #include "platform/Twips.h"
 #include "platform/qt/ControlWidgets.h"
+#include "platform/qt/DesignColours.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/KeyboardAccess.h"
 #include "platform/qt/ProgramIcon.h"
+#include "platform/qt/TextMetrics.h"
 #include "platform/qt/TypedCharacter.h"
 #include "platform/qt/WidgetText.h"
 
@@ -71,6 +73,7 @@ QtControl::QtControl(Runtime& runtime, const ControlDesign& design, QWidget& par
   if (!design.fontFace.empty() || design.fontPoints > 0) {
     widget_->setFont(DesignFont(widget_->font(), design.fontFace, design.fontPoints));
   }
+  if (design.whiteBackground) PaintWhiteField(*widget_);
   if (!design.tabStop && widget_->focusPolicy() != Qt::NoFocus) widget_->setFocusPolicy(Qt::ClickFocus);
   ShowCaption();
   Move(TwipsToPixels(design.left, dpi), TwipsToPixels(design.top, dpi), TwipsToPixels(design.width, dpi),
@@ -336,6 +339,8 @@ void QtControl::Move(int left, int top, int width, int height) {
       widget_->setFixedHeight(height);
     } else if (combo_ != nullptr) {
       widget_->setGeometry(left, top, width, combo_->sizeHint().height());
+    } else if (label_ != nullptr) {
+      widget_->setGeometry(left, top, width, std::max(height, LabelLineHeight(*label_)));
     } else if (kind_ == ControlKind::Line) {
       // A line's design has no thickness; the sunken stroke takes two pixels.
       constexpr int kStroke = 2;

@@ -32,7 +32,7 @@ void MainWnd::LayoutMainWnd() {
     // Places a label and its field below it; returns the top of the next group.
     auto group = [&](platform::Control& label, platform::Control& field, int top, bool shown) {
       label.Move(kMargin, top, w, h);
-      const int fieldTop = top + h + kLabelGap;
+      const int fieldTop = top + label.Bounds().Height() + kLabelGap;
       field.Move(kMargin, fieldTop, w, field.Bounds().Height());
       return shown ? fieldTop + field.Bounds().Height() + kGroupGap : top;
     };
@@ -40,8 +40,9 @@ void MainWnd::LayoutMainWnd() {
     y = group(stHistory, coHistory, y, options.ViewHistory);
     y = group(stClipHistory, coClipHistory, y, options.ViewClip);
     stClip.Move(kMargin, y, w, h);
-    const int txTop = y + h + kLabelGap;
-    const int t = form_->ClientHeight() - y - h - 10;
+    const int labelHeight = stClip.Bounds().Height();  // h, or one line of a font taller than that
+    const int txTop = y + labelHeight + kLabelGap;
+    const int t = form_->ClientHeight() - y - labelHeight - 10;
     txClip.Move(kMargin, txTop, w, t > 0 ? t : 1);
   }
 

@@ -28,6 +28,7 @@ platform::FormDesign MainWndDesign() {
 
   ControlDesign appList = Field("CoAppList", ControlKind::ComboBox);
   appList.sorted = true;
+  appList.whiteBackground = true;
   design.controls = {
       Field("StAppList", ControlKind::Label, "転送対象ウィンドウ(&W)"),
       appList,
