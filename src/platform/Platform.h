@@ -292,6 +292,9 @@ class Control {
   virtual bool IsEnabled() const = 0;
   virtual void SetFocus() = 0;  // ignored when the control cannot take the focus now
   virtual bool HasFocus() const = 0;
+  // Multi-line edit boxes: the height that shows that many lines of text in full, frame included; 0 for
+  // other kinds.
+  virtual int HeightForLines(int lines) const = 0;
 };
 
 class MenuItem {
@@ -349,6 +352,9 @@ class Form {
   virtual int ClientHeight() const = 0;
   // The point size of the form's font.
   virtual double FontPoints() const = 0;
+  // The client area is kept at least this large, against the user and the window system (an MDI child's frame
+  // grows for it); ignored where the system keeps no minimum.
+  virtual void SetMinimumClientSize(int width, int height) = 0;
   virtual Point ScreenToClient(Point screen) const = 0;
   // The visible control whose rectangle holds the client point; nullptr for none.
   virtual Control* ChildAt(Point client) = 0;

@@ -202,6 +202,19 @@ TEST_F(FrameTest, F10AndAltAloneEnterTheMenuBar) {
   QTest::keyClick(&bar, Qt::Key_Escape);
 }
 
+TEST_F(FrameTest, TheChildsLeastClientSizeGrowsTheFrameAndHoldsIt) {
+  frame_->Show();
+  Settle();
+  const int least = child_->ClientHeight() + 80;
+  child_->SetMinimumClientSize(50, least);
+  Settle();
+  EXPECT_EQ(child_->ClientHeight(), least);
+  const Rect outer = frame_->OuterRect();
+  frame_->MoveOuter({outer.left, outer.top, outer.right, outer.top + 100});
+  Settle();
+  EXPECT_EQ(child_->ClientHeight(), least);
+}
+
 TEST_F(FrameTest, MinimizeAndRestoreEachRunResize) {
   frame_->Show();
   Settle();

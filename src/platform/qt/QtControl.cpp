@@ -382,6 +382,10 @@ void QtControl::SetFocus() {
 
 bool QtControl::HasFocus() const { return widget_->hasFocus(); }
 
+int QtControl::HeightForLines(int lines) const {
+  return textEdit_ != nullptr ? EditLinesHeight(*textEdit_, lines) : 0;
+}
+
 bool QtControl::eventFilter(QObject* watched, QEvent* event) {
   if (watched != widget_) return false;
   if (event->type() == QEvent::FocusIn) {

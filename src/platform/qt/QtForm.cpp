@@ -251,6 +251,10 @@ int QtForm::ClientHeight() const { return window_->Client()->height(); }
 
 double QtForm::FontPoints() const { return PointSizeOf(window_->Client()->font(), dpi_); }
 
+void QtForm::SetMinimumClientSize(int width, int height) {
+  runtime_.Run([&] { window_->SetMinimumClient(QSize(width, height)); });
+}
+
 Point QtForm::ScreenToClient(Point screen) const {
   const QPoint client = window_->Client()->mapFromGlobal(QPoint(screen.x, screen.y));
   return {client.x(), client.y()};

@@ -10,6 +10,7 @@ namespace {
 constexpr int kMargin = 5;
 constexpr int kLabelGap = 3;
 constexpr int kGroupGap = 5;
+constexpr int kBottomGap = 7;  // below the edit box
 
 }  // namespace
 
@@ -44,6 +45,15 @@ void MainWnd::LayoutMainWnd() {
     const int txTop = y + labelHeight + kLabelGap;
     const int t = form_->ClientHeight() - y - labelHeight - 10;
     txClip.Move(kMargin, txTop, w, t > 0 ? t : 1);
+
+    // The frame stays tall enough for two lines of the edit box with every group shown, however tall the
+    // desktop's style draws the fields.
+    int least = kMargin;
+    for (platform::Control* field : {&coAppList, &coHistory, &coClipHistory}) {
+      least += labelHeight + kLabelGap + field->Bounds().Height() + kGroupGap;
+    }
+    least += labelHeight + kLabelGap + txClip.HeightForLines(2) + kBottomGap;
+    form_->SetMinimumClientSize(2 * kMargin + 1, least);
   }
 
   stAppList.SetVisible(true);
