@@ -31,8 +31,8 @@ class Runtime {
   // Logical pixels an inch of the primary screen.
   int Dpi() const;
 
-  // The window manager's frame around the last top-level window shown; the best guess for the next one before
-  // the window manager has framed it.
+  // The window manager's frame around the last resizable top-level window shown; the guess for every window
+  // before the window manager has framed it.
   QMargins FrameMargins() const { return frameMargins_; }
   void NoteFrameMargins(const QMargins& margins) { frameMargins_ = margins; }
 
