@@ -73,13 +73,19 @@ ControlDesign Captioned(std::string name, ControlKind kind, const char* caption,
   return control;
 }
 
+// A form of the kind, its outer size in pixels.
+FormDesign MakeForm(std::string name, FormKind kind, const char* caption, int width, int height) {
+  FormDesign form;
+  form.name = std::move(name);
+  form.kind = kind;
+  form.caption = caption;
+  form.width = Twips(width);
+  form.height = Twips(height);
+  return form;
+}
+
 FormDesign Frame() {
-  FormDesign frame;
-  frame.name = "MDIMainWnd";
-  frame.kind = FormKind::MdiFrame;
-  frame.caption = "RelayPad";
-  frame.width = Twips(420);
-  frame.height = Twips(360);
+  FormDesign frame = MakeForm("MDIMainWnd", FormKind::MdiFrame, "RelayPad", 420, 360);
   frame.controls.push_back(MakeControl("PiToolBar", ControlKind::Strip, 0, 0, 0, 40));
   ControlDesign button = Captioned("BtToolBar", ControlKind::Button, "CLEAR", 2, 2, 60, 20);
   button.index = 0;
@@ -90,9 +96,7 @@ FormDesign Frame() {
 }
 
 FormDesign Child() {
-  FormDesign child;
-  child.name = "MainWnd";
-  child.kind = FormKind::MdiChild;
+  FormDesign child = MakeForm("MainWnd", FormKind::MdiChild, "", 0, 0);
   ControlDesign appList = MakeControl("CoAppList", ControlKind::ComboBox, 5, 25, 300, 20);
   appList.whiteBackground = true;
   child.controls = {
@@ -108,12 +112,7 @@ FormDesign Child() {
 }
 
 FormDesign Dialog() {
-  FormDesign dialog;
-  dialog.name = "EnvOptWnd";
-  dialog.kind = FormKind::Dialog;
-  dialog.caption = "環境オプション";
-  dialog.width = Twips(340);
-  dialog.height = Twips(140);
+  FormDesign dialog = MakeForm("EnvOptWnd", FormKind::Dialog, "環境オプション", 340, 140);
   ControlDesign ok = Captioned("BtOK", ControlKind::Button, "OK", 260, 4, 57, 25);
   ok.defaultButton = true;
   dialog.controls = {
