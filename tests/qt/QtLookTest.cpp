@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -256,6 +258,30 @@ TEST(LookTest, ALabelShowsItsLineAndUnderlineWhole) {
     const QImage whole = widget.grab().toImage();
     EXPECT_LT(LowestDrawnRow(whole), height);
     EXPECT_GE(LowestDrawnRow(whole), 0);
+  }
+}
+
+// The height an edit box reports for two lines shows two whole lines of its font, whatever its size.
+TEST(LookTest, AnEditBoxAsHighAsTwoLinesShowsThemWhole) {
+  TestForms();
+  for (const double points : {9.0, 20.0}) {
+    SCOPED_TRACE(points);
+    QFont font = QApplication::font();
+    font.setPointSizeF(points);
+    LookGuard guard(QApplication::palette(), font);
+    FormDesign design = Child();
+    design.kind = FormKind::Dialog;
+    design.width = Twips(400);
+    design.height = Twips(300);
+    std::unique_ptr<Form> form = TestForms().CreateForm(design, nullptr);
+    form->Show();
+    Control& edit = form->Get("TxClip");
+    edit.SetText("転送\r\n転送\r\n転送");
+    edit.Move(5, 5, 300, edit.HeightForLines(2));
+    Settle();
+    auto& widget = dynamic_cast<QPlainTextEdit&>(WidgetOf(edit));
+    QTextCursor second(widget.document()->findBlockByNumber(1));
+    EXPECT_LE(widget.cursorRect(second).bottom(), widget.viewport()->height());
   }
 }
 

@@ -1,6 +1,6 @@
 #include "platform/qt/TextMetrics.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -9,31 +9,45 @@
 #include <cmath>
 
 namespace relaypad::platform::qt {
+namespace {
+
+// A line of the text laid out as drawn: characters the font lacks come from fallback fonts, often taller ones.
+struct LineBox {
+  double height;
+  double ascent;
+};
+
+LineBox LaidOutLine(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  const QFontMetricsF metrics(font);
+  if (!line.isValid()) return {metrics.height(), metrics.ascent()};
+  return {std::max(line.height(), metrics.height()), std::max(line.ascent(), metrics.ascent())};
+}
+
+}  // namespace
 
 int LabelLineHeight(const QLabel& label) {
-  // Laid out as drawn: characters the label's font lacks come from fallback fonts, often taller ones.
   QString shown = label.text();
-  if (label.buddy() != nullptr)
+  if (label.buddy() != nullptr) {
     shown.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
-  QTextLayout layout(shown, label.font());
-  layout.beginLayout();
-  QTextLine line = layout.createLine();
-  layout.endLayout();
+  }
+  const LineBox line = LaidOutLine(shown, label.font());
   const QFontMetricsF metrics(label.font());
-  const double lineHeight = line.isValid() ? line.height() : metrics.height();
-  const double ascent = line.isValid() ? line.ascent() : metrics.ascent();
-  const double underlineBottom = ascent + metrics.underlinePos() + metrics.lineWidth() + 1;
+  const double underlineBottom = line.ascent + metrics.underlinePos() + metrics.lineWidth() + 1;
   const QMargins margins = label.contentsMargins();
-  return static_cast<int>(std::ceil(std::max(lineHeight, underlineBottom))) + margins.top() + margins.bottom() +
+  return static_cast<int>(std::ceil(std::max(line.height, underlineBottom))) + margins.top() + margins.bottom() +
          2 * label.margin();
 }
 
 int EditLinesHeight(const QPlainTextEdit& edit, int lines) {
-  const QFontMetrics metrics(edit.font());
+  // Latin with ascenders and descenders, kanji and half-width katakana: the texts the box holds.
+  const LineBox line = LaidOutLine(QStringLiteral("Ágj転ｸ"), edit.font());
   const QMargins margins = edit.contentsMargins();
   const double documentMargin = edit.document()->documentMargin();
-  return lines * metrics.lineSpacing() + static_cast<int>(std::ceil(2 * documentMargin)) + margins.top() +
-         margins.bottom();
+  return static_cast<int>(std::ceil(lines * line.height + 2 * documentMargin)) + margins.top() + margins.bottom();
 }
 
 }  // namespace relaypad::platform::qt

@@ -1,4 +1,5 @@
 // The arrangement of the main window's fields, in pixels, on every size change.
+#include <algorithm>
 #include <cmath>
 
 #include "ui/MAINWND/MainWnd.h"
@@ -30,29 +31,32 @@ void MainWnd::LayoutMainWnd() {
     const int h = static_cast<int>(std::nearbyint(form_->FontPoints() * 3 / 2));  // halves to even
     const int w = form_->ClientWidth() - 2 * kMargin;
 
+    // A label's text may run into the gap below it; only a label taller than that pushes its field down.
+    auto placeLabel = [&](platform::Control& label, int top) {
+      label.Move(kMargin, top, w, h);
+      return top + std::max(h + kLabelGap, label.Bounds().Height());
+    };
     // Places a label and its field below it; returns the top of the next group.
     auto group = [&](platform::Control& label, platform::Control& field, int top, bool shown) {
-      label.Move(kMargin, top, w, h);
-      const int fieldTop = top + label.Bounds().Height() + kLabelGap;
+      const int fieldTop = placeLabel(label, top);
       field.Move(kMargin, fieldTop, w, field.Bounds().Height());
       return shown ? fieldTop + field.Bounds().Height() + kGroupGap : top;
     };
     int y = group(stAppList, coAppList, kMargin, true);
     y = group(stHistory, coHistory, y, options.ViewHistory);
     y = group(stClipHistory, coClipHistory, y, options.ViewClip);
-    stClip.Move(kMargin, y, w, h);
-    const int labelHeight = stClip.Bounds().Height();  // h, or one line of a font taller than that
-    const int txTop = y + labelHeight + kLabelGap;
-    const int t = form_->ClientHeight() - y - labelHeight - 10;
+    const int txTop = placeLabel(stClip, y);
+    const int t = form_->ClientHeight() - txTop - kBottomGap;
     txClip.Move(kMargin, txTop, w, t > 0 ? t : 1);
 
     // The frame stays tall enough for two lines of the edit box with every group shown, however tall the
     // desktop's style draws the fields.
+    const int labelRoom = txTop - y;
     int least = kMargin;
     for (platform::Control* field : {&coAppList, &coHistory, &coClipHistory}) {
-      least += labelHeight + kLabelGap + field->Bounds().Height() + kGroupGap;
+      least += labelRoom + field->Bounds().Height() + kGroupGap;
     }
-    least += labelHeight + kLabelGap + txClip.HeightForLines(2) + kBottomGap;
+    least += labelRoom + txClip.HeightForLines(2) + kBottomGap;
     form_->SetMinimumClientSize(2 * kMargin + 1, least);
   }
 
