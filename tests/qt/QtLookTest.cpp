@@ -16,6 +16,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Contrast.h"
@@ -142,24 +143,23 @@ std::vector<TextArea> TextAreas(QWidget& window) {
   for (QWidget* widget : window.findChildren<QWidget*>()) {
     if (!widget->isVisible()) continue;
     const QRect inner = widget->rect().adjusted(3, 3, -3, -3);
+    const auto add = [&](std::string what, const QRect& area) { areas.push_back({std::move(what), area}); };
     if (auto* label = qobject_cast<QLabel*>(widget)) {
-      areas.push_back({"label " + label->text().toStdString(), InWindow(*label, label->contentsRect())});
+      add("label " + label->text().toStdString(), InWindow(*label, label->contentsRect()));
     } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
       const int mark = check->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, check) +
                        check->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, check);
-      areas.push_back(
-          {"check box " + check->text().toStdString(), InWindow(*check, check->rect().adjusted(mark, 0, 0, 0))});
+      add("check box " + check->text().toStdString(), InWindow(*check, check->rect().adjusted(mark, 0, 0, 0)));
     } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
-      areas.push_back({"button " + button->text().toStdString(), InWindow(*button, inner)});
+      add("button " + button->text().toStdString(), InWindow(*button, inner));
     } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
-      areas.push_back(
-          {"field " + field->objectName().toStdString() + field->text().toStdString(), InWindow(*field, inner)});
+      add("field " + field->objectName().toStdString() + field->text().toStdString(), InWindow(*field, inner));
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
-      areas.push_back({"edit box", InWindow(*edit->viewport(), edit->viewport()->rect().adjusted(1, 1, -1, -1))});
+      add("edit box", InWindow(*edit->viewport(), edit->viewport()->rect().adjusted(1, 1, -1, -1)));
     } else if (auto* bar = qobject_cast<QMenuBar*>(widget)) {
       for (QAction* action : bar->actions()) {
-        areas.push_back({"menu " + action->text().toStdString(),
-                         InWindow(*bar, bar->actionGeometry(action).adjusted(2, 2, -2, -2))});
+        add("menu " + action->text().toStdString(),
+            InWindow(*bar, bar->actionGeometry(action).adjusted(2, 2, -2, -2)));
       }
     }
   }
@@ -169,7 +169,7 @@ std::vector<TextArea> TextAreas(QWidget& window) {
 bool IsLight(const QColor& colour) { return ContrastRatio(colour, Qt::black) > ContrastRatio(colour, Qt::white); }
 
 // Every text of the window readable, every background on the side of the desktop's theme.
-void ExpectReadableAndOfOneTheme(QWidget& window, bool lightTheme) {
+void ExpectReadableAndOfOneTheme(QWidget& window, bool lightTheme, bool judgeTheme) {
   const QImage picture = window.grab().toImage();
   const std::vector<TextArea> areas = TextAreas(window);
   ASSERT_FALSE(areas.empty());
@@ -177,7 +177,10 @@ void ExpectReadableAndOfOneTheme(QWidget& window, bool lightTheme) {
     SCOPED_TRACE(text.what);
     ASSERT_FALSE(text.area.isEmpty());
     EXPECT_GE(TextContrast(picture, text.area), kReadable);
-    EXPECT_EQ(IsLight(BackgroundOf(picture, text.area)), lightTheme);
+    // A text that fills most of its area leaves no background there to judge the theme by.
+    if (judgeTheme) {
+      EXPECT_EQ(IsLight(BackgroundOf(picture, text.area)), lightTheme);
+    }
   }
 }
 
@@ -186,16 +189,20 @@ struct Look {
   QPalette palette;
 };
 
-TEST(LookTest, EveryTextReadsWellAndTheWindowIsOfOneThemeUnderEachPalette) {
+TEST(LookTest, EveryTextReadsWellAndTheWindowIsOfOneThemeUnderEachPaletteAndALargerFont) {
   TestForms();
   const Look looks[] = {
       {"the style's own", QApplication::style()->standardPalette()},
       {"dark", DarkPalette()},
       {"high contrast", HighContrastPalette()},
   };
-  for (const Look& look : looks) {
-    SCOPED_TRACE(look.name);
-    LookGuard guard(look.palette, QApplication::font());
+  const QFont usual = QApplication::font();
+  QFont larger = usual;
+  larger.setPointSizeF(2 * larger.pointSizeF());
+  for (const auto& [look, font] : {std::pair(looks[0], usual), std::pair(looks[1], usual),
+                                   std::pair(looks[2], usual), std::pair(looks[1], larger)}) {
+    SCOPED_TRACE(std::string(look.name) + " at " + std::to_string(font.pointSizeF()) + " points");
+    LookGuard guard(look.palette, font);
     const bool light = IsLight(look.palette.color(QPalette::Window));
 
     std::unique_ptr<Form> frame = TestForms().CreateForm(Frame(), nullptr);
@@ -210,13 +217,14 @@ TEST(LookTest, EveryTextReadsWellAndTheWindowIsOfOneThemeUnderEachPalette) {
     frame->Show();
     for (const char* field : {"CoAppList", "CoHistory", "TxClip"}) child->Get(field).SetText("Abc 転送");
     Settle();
-    ExpectReadableAndOfOneTheme(*WidgetOf(child->Get("TxClip")).window(), light);
+    const bool usualFont = font == usual;
+    ExpectReadableAndOfOneTheme(*WidgetOf(child->Get("TxClip")).window(), light, usualFont);
 
     std::unique_ptr<Form> dialog = TestForms().CreateForm(Dialog(), nullptr);
     dialog->Show();
     dialog->Get("EdHistoryNo").SetText("8");
     Settle();
-    ExpectReadableAndOfOneTheme(*WidgetOf(dialog->Get("BtOK")).window(), light);
+    ExpectReadableAndOfOneTheme(*WidgetOf(dialog->Get("BtOK")).window(), light, usualFont);
     dialog.reset();
     child.reset();
     frame.reset();
