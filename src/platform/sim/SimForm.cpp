@@ -344,10 +344,12 @@ void SimForm::FocusFirstControl() {
 }
 
 void SimForm::RunKeyPress(const std::function<void(int&)>& handler, int& ch) {
-  bool& shift = runtime_.shiftWithKey_;
-  shift = runtime_.windows_.KeyDown(kVkShift);
+  struct KeyEnds {
+    bool& shift;
+    ~KeyEnds() { shift = false; }  // a handler's exception included
+  } key{runtime_.shiftWithKey_};
+  key.shift = runtime_.windows_.KeyDown(kVkShift);
   handler(ch);
-  shift = false;
 }
 
 void SimForm::PressDialogButton(bool defaultButton) {
