@@ -206,8 +206,9 @@ struct ControlDesign {
   int index = -1;                                // member `index` of a control array when >= 0
   std::string parent;                            // containing control (a strip's buttons); "" for the form
   bool visible = true;
-  bool tabStop = true;  // designs list controls in tab order
-  bool sorted = false;  // a combo box keeps its list sorted
+  bool tabStop = true;           // designs list controls in tab order
+  bool sorted = false;           // a combo box keeps its list sorted
+  bool whiteBackground = false;  // a field drawn on white, where the desktop's colours let it read well
   bool defaultButton = false;
   bool cancelButton = false;
   Align align = Align::Left;
@@ -294,7 +295,8 @@ class Control {
   virtual void SetValue(int value) = 0;  // clamped to the range; runs on.Change when it changed
   virtual void SetRange(int minimum, int maximum) = 0;
 
-  // Geometry in pixels of the parent's client area. A combo box keeps the height the system gives it.
+  // Geometry in pixels of the parent's client area. A combo box keeps the height the system gives it; a label
+  // is never made lower than one line of its text.
   virtual void Move(int left, int top, int width, int height) = 0;
   virtual Rect Bounds() const = 0;
   virtual void SetVisible(bool visible) = 0;
@@ -302,6 +304,9 @@ class Control {
   virtual bool IsEnabled() const = 0;
   virtual void SetFocus() = 0;  // ignored when the control cannot take the focus now
   virtual bool HasFocus() const = 0;
+  // Multi-line edit boxes: the height that shows that many lines of text in full, frame included; 0 for
+  // other kinds.
+  virtual int HeightForLines(int lines) const = 0;
 };
 
 class MenuItem {
@@ -359,6 +364,9 @@ class Form {
   virtual int ClientHeight() const = 0;
   // The point size of the form's font.
   virtual double FontPoints() const = 0;
+  // The client area is kept at least this large, against the user and the window system (an MDI child's frame
+  // grows for it); ignored where the system keeps no minimum.
+  virtual void SetMinimumClientSize(int width, int height) = 0;
   virtual Point ScreenToClient(Point screen) const = 0;
   // The visible control whose rectangle holds the client point; nullptr for none.
   virtual Control* ChildAt(Point client) = 0;
@@ -390,6 +398,9 @@ class Forms {
   virtual void MessageBox(std::string_view text) = 0;
   // The warning beep.
   virtual void Beep() = 0;
+  // Whether Shift was held with the key whose KeyPress handler runs now, as that key's own event tells (the
+  // keyboard may have moved on since); meaningful only inside a KeyPress handler.
+  virtual bool ShiftWithKey() const = 0;
   // Logical pixels an inch of the screen.
   virtual int Dpi() const = 0;
   // The height of one menu line in pixels.

@@ -24,8 +24,7 @@ class OptionDialogTest(harness.RelayPadTestCase):
         return dialog
 
     def toggle(self, dialog, *access_keys):
-        """Each check box's access key in turn, once the one before has toggled its box: Qt shows a click on an
-        access key for a moment before it toggles the box, and a second key meanwhile is lost."""
+        """Each check box's access key in turn, once the one before has toggled its box."""
         for access_key in access_keys:
             drawn = self.desktop.image(*self.desktop.client_geometry(dialog))
             self.desktop.key(f"alt+{access_key}")
@@ -57,6 +56,13 @@ class OptionDialogTest(harness.RelayPadTestCase):
         flipped = {key: {"Yes": "No", "No": "Yes"}[value] for key, value in before.items()}
         options = self.exit_and_read_options(app)
         self.assertEqual({key: options[key] for key in flipped}, flipped)
+
+    def test_an_access_key_and_enter_right_after_keep_the_change(self):
+        app = self.start({"TransWnd": "No"})
+        dialog = self.open_dialog(app, "a", "動作オプション")
+        self.desktop.key("alt+w", "Return")  # 転送ｳｨﾝﾄﾞｳ自動設定(&W), then OK a few milliseconds later
+        harness.wait_until(lambda: dialog not in self.desktop.client_windows(), "the dialog to close")
+        self.assertEqual(self.exit_and_read_options(app)["TransWnd"], "Yes")
 
     def test_view_options_apply_at_once(self):
         app = self.start({"Top": "No", "ViewToolBar": "Yes", "ViewHistory": "Yes", "ViewClip": "Yes"})
@@ -120,6 +126,18 @@ class OptionDialogTest(harness.RelayPadTestCase):
         # Each message box shows one of two texts, the same for every refusal of its field.
         self.assertEqual([len(images) for images in message_images.values()], [1, 1])
         self.assertNotEqual(message_images["transfer"], message_images["clipboard"])
+
+    def test_each_dialog_opens_at_one_size_and_place_every_time(self):
+        app = self.start({})
+        for access_key, caption in (("a", "動作オプション"), ("v", "表示オプション"), ("e", "環境オプション")):
+            with self.subTest(caption):
+                openings = []
+                for _ in range(2):
+                    dialog = self.open_dialog(app, access_key, caption)
+                    openings.append(self.desktop.outer_geometry(dialog))
+                    self.desktop.key("Escape")
+                    harness.wait_until(lambda: dialog not in self.desktop.client_windows(), "the dialog to close")
+                self.assertEqual(openings[0], openings[1])
 
     def wait_for_message_box(self, app, dialog):
         def message_box():

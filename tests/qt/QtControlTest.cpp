@@ -275,7 +275,8 @@ struct KeyCase {
   std::optional<int> expected;  // nullopt: the handler is not called
 };
 
-TEST_F(ControlTest, KeyPressesAreNumberedAsTypedCharacters) {
+// The handler sees the key's own Shift, which the keyboard no longer holds here (nothing is pressed on it).
+TEST_F(ControlTest, KeyPressesAreNumberedAsTypedCharactersWithTheirOwnShift) {
   const KeyCase cases[] = {
       {"letter", Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), 'a'},
       {"capital", Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"), 'A'},
@@ -294,13 +295,20 @@ TEST_F(ControlTest, KeyPressesAreNumberedAsTypedCharacters) {
   for (const char* name : {"TxClip", "CoHistory", "EdSendTextKey"}) {
     Control& control = Get(name);
     std::optional<int> seen;
-    control.on.KeyPress = [&](int& ch) { seen = ch; };
+    bool shift = false;
+    control.on.KeyPress = [&](int& ch) {
+      seen = ch;
+      shift = TestForms().ShiftWithKey();
+    };
     for (const KeyCase& keyCase : cases) {
       SCOPED_TRACE(std::string(name) + ": " + keyCase.name);
       seen.reset();
       QKeyEvent press(QEvent::KeyPress, keyCase.key, keyCase.modifiers, keyCase.text);
       QCoreApplication::sendEvent(&WidgetOf(control), &press);
       EXPECT_EQ(seen, keyCase.expected);
+      if (seen) {
+        EXPECT_EQ(shift, keyCase.modifiers.testFlag(Qt::ShiftModifier));
+      }
     }
     control.on.KeyPress = nullptr;
   }

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +144,66 @@ TEST_F(DialogTest, ItsSizeIsTheDesignsOuterSize) {
   EXPECT_EQ(dialog_->OuterRect().Width(), 300);
   EXPECT_EQ(dialog_->OuterRect().Height(), 130);
   EXPECT_EQ(Window().minimumSize(), Window().maximumSize());
+}
+
+// Keys reach the widget that has the focus now, as the keyboard's do.
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  Settle();
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  QTest::keyClick(focus, key, modifiers);
+}
+
+TEST_F(DialogTest, AChangeByAccessKeyCountsWhenEnterFollowsAtOnce) {
+  dialog_ = TestForms().CreateForm(DialogDesign(true), nullptr);
+  std::vector<bool> checkedAtOk;
+  dialog_->Get("BtOK").on.Click = [&] {
+    checkedAtOk.push_back(dialog_->Get("ChOptTop").Checked());
+    dialog_->Close();
+  };
+  QTimer::singleShot(0, [] {
+    Key(Qt::Key_T, Qt::AltModifier);
+    Key(Qt::Key_Return);
+  });
+  dialog_->ShowModal();
+  EXPECT_EQ(checkedAtOk, std::vector<bool>{true});
+}
+
+TEST_F(DialogTest, TheOpeningFieldHoldsItsTextSelectedAndShowsTheFocus) {
+  FormDesign design = DialogDesign(true);
+  std::rotate(design.controls.begin(), design.controls.begin() + 1, design.controls.begin() + 2);  // edit first
+  dialog_ = TestForms().CreateForm(design, nullptr);
+  dialog_->on.Load = [this] { dialog_->Get("EdNumber").SetText("8"); };
+  std::string typed;
+  dialog_->Get("BtOK").on.Click = [&] {
+    typed = dialog_->Get("EdNumber").Text();
+    dialog_->Close();
+  };
+  QTimer::singleShot(0, [] {
+    Key(Qt::Key_5);
+    Key(Qt::Key_Return);
+  });
+  dialog_->ShowModal();
+  EXPECT_EQ(typed, "5");
+
+  // The check box first: its focus frame is drawn from the opening on.
+  dialog_ = TestForms().CreateForm(DialogDesign(true), nullptr);
+  QImage focused;
+  QImage unfocused;
+  dialog_->Get("BtOK").on.Click = [&] { dialog_->Close(); };
+  QTimer::singleShot(0, [&] {
+    Settle();
+    QWidget& check = WidgetOf(dialog_->Get("ChOptTop"));
+    ASSERT_TRUE(check.hasFocus());
+    focused = check.grab().toImage();
+    dialog_->Get("EdNumber").SetFocus();
+    Settle();
+    unfocused = check.grab().toImage();
+    Key(Qt::Key_Return);
+  });
+  dialog_->ShowModal();
+  ASSERT_FALSE(focused.isNull());
+  EXPECT_NE(focused, unfocused);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The multiple-document frame and its maximized child: event order, the docked strip, the title bar.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -175,6 +178,41 @@ TEST_F(FrameTest, TheChildsMenusAreOnTheFramesMenuBar) {
   EXPECT_EQ(clicks, 1);
   child_->Menu("MnStart").SetCaption("停止!(&S)");
   EXPECT_EQ(bar[1]->text(), QStringLiteral("停止!(&S)"));
+}
+
+TEST_F(FrameTest, F10AndAltAloneEnterTheMenuBar) {
+  frame_->Show();
+  child_->Get("TxClip").SetFocus();
+  Settle();
+  QMenuBar& bar = *FrameWidget().menuBar();
+  QAction* first = bar.actions().front();
+  QWidget* field = QApplication::focusWidget();
+  ASSERT_NE(field, nullptr);
+
+  QTest::keyClick(field, Qt::Key_F10);
+  EXPECT_EQ(QApplication::activePopupWidget(), first->menu());
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  QTest::keyClick(&bar, Qt::Key_Escape);
+  Settle();
+  ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+
+  QTest::keyPress(field, Qt::Key_Alt);
+  QTest::keyRelease(field, Qt::Key_Alt);
+  EXPECT_EQ(bar.activeAction(), first);
+  QTest::keyClick(&bar, Qt::Key_Escape);
+}
+
+TEST_F(FrameTest, TheChildsLeastClientSizeGrowsTheFrameAndHoldsIt) {
+  frame_->Show();
+  Settle();
+  const int least = child_->ClientHeight() + 80;
+  child_->SetMinimumClientSize(50, least);
+  Settle();
+  EXPECT_EQ(child_->ClientHeight(), least);
+  const Rect outer = frame_->OuterRect();
+  frame_->MoveOuter({outer.left, outer.top, outer.right, outer.top + 100});
+  Settle();
+  EXPECT_EQ(child_->ClientHeight(), least);
 }
 
 TEST_F(FrameTest, MinimizeAndRestoreEachRunResize) {

@@ -44,6 +44,7 @@ class FormsLackingAName final : public platform::Forms {
   int Dpi() const override { return forms_.Dpi(); }
   int MenuLineHeight() const override { return forms_.MenuLineHeight(); }
   std::vector<platform::Rect> Screens() const override { return forms_.Screens(); }
+  bool ShiftWithKey() const override { return forms_.ShiftWithKey(); }
 
  private:
   platform::Forms& forms_;

@@ -45,6 +45,15 @@ TEST_F(KeysTest, ShiftPressedEarlierButReleasedCountsAsUp) {
   EXPECT_TRUE(keys.Calls().empty());
 }
 
+// An input method hands the key on after the hand has let Shift go: the key's own Shift still counts.
+TEST_F(KeysTest, ShiftLetGoBeforeTheHandlerRunsStillCopiesToTheWindow) {
+  ShiftDown();
+  windows.BeforeNextKeyStateRead([this] { windows.ReleaseKey(platform::kVkShift); });
+  Field("TxClip").Type(13);
+  EXPECT_EQ(keys.ReceivedText(editor), "hello");
+  EXPECT_EQ(Field("TxClip").Text(), "hello");
+}
+
 TEST_F(KeysTest, CtrlEnterInTheEditBoxMovesToTheWindowAndStops) {
   Field(MainWndNames::TxClip).Type(10);
   EXPECT_EQ(keys.ReceivedText(editor), "hello");

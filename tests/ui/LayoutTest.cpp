@@ -107,6 +107,25 @@ TEST_F(LayoutTest, LowClientAreaLeavesTheEditBoxOnePixelHigh) {
   EXPECT_EQ(Top(MainWndNames::TxClip), 151);
 }
 
+// At the least height the frame keeps, the edit box shows two whole lines with every group shown, whatever the
+// view options and the font.
+TEST_F(LayoutTest, TheLeastClientHeightKeepsTwoLinesOfTheEditBoxWithEveryGroup) {
+  for (const bool viewHistory : {true, false}) {
+    for (const double points : {9.0, 20.0}) {
+      SCOPED_TRACE(std::to_string(viewHistory) + " " + std::to_string(points));
+      WriteSettings(viewHistory ? "[Option]\nViewHistory=Yes\n" : "[Option]\nViewHistory=No\n");
+      Start();
+      MainForm().SetFontPoints(points);
+      Main().LayoutMainWnd();
+      const int least = MainForm().MinimumClientSize().Height();
+      Options().ViewHistory = Options().ViewClip = true;
+      SetMainClientHeight(least);
+      EXPECT_EQ(Field("TxClip").Bounds().Height(), Field("TxClip").HeightForLines(2));
+      Exit();
+    }
+  }
+}
+
 TEST_F(LayoutTest, EveryResizeArrangesTheFieldsAgain) {
   Start();
   SetMainClientHeight(400);

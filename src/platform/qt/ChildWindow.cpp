@@ -67,6 +67,8 @@ void ChildWindow::SetOuter(const QRect& outer) {
 
 WindowHandle ChildWindow::Handle() const { return frame_->Handle(); }
 
+void ChildWindow::SetMinimumClient(const QSize& size) { frame_->MdiArea().setMinimumSize(size); }
+
 void ChildWindow::ApplyState() {
   const Qt::WindowFlags flags =
       state_ == WindowState::Maximized ? Qt::SubWindow | Qt::FramelessWindowHint : Qt::SubWindow;

@@ -31,6 +31,8 @@ class ChildWindow final : public FormWindow {
   QRect Outer() const override;
   void SetOuter(const QRect& outer) override;
   WindowHandle Handle() const override;
+  // The maximized child fills the MDI area: the frame's layout keeps the area, and so the frame, large enough.
+  void SetMinimumClient(const QSize& size) override;
 
  private:
   void ApplyState();

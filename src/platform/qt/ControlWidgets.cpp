@@ -13,9 +13,6 @@ DropDownComboBox::DropDownComboBox(QWidget* parent) : QComboBox(parent) {
   // Typing neither completes from the list nor adds to it: the list belongs to the program.
   setInsertPolicy(QComboBox::NoInsert);
   setCompleter(nullptr);
-  QPalette white = palette();
-  white.setColor(QPalette::Base, Qt::white);
-  setPalette(white);
   // Any other change of the field's text ends what it stood for.
   connect(lineEdit(), &QLineEdit::textChanged, this, [this] { whole_ = QString(); });
   // An entry chosen with the keys while the field has the focus is there to be edited too.

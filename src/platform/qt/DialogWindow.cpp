@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QWindow>
 
+#include "platform/qt/KeyboardAccess.h"
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/WidgetText.h"
 #include "platform/qt/WindowStates.h"
@@ -52,12 +53,14 @@ void DialogWindow::SetCancelButton(QPushButton& button) { cancel_ = &button; }
 
 void DialogWindow::Show() {
   StayAboveActiveWindow();
+  PrepareOpeningFocus(*dialog_);
   geometry_.BeforeShow();
   dialog_->show();
 }
 
 void DialogWindow::Exec() {
   StayAboveActiveWindow();
+  PrepareOpeningFocus(*dialog_);
   geometry_.BeforeShow();
   dialog_->exec();
 }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 #include <QString>
+#include <QWidget>
 
 #include "platform/Platform.h"
 
@@ -53,6 +55,8 @@ class FormWindow {
   virtual WindowHandle Handle() const = 0;
   // The controls are in place; a window may make room for them.
   virtual void ControlsArranged() {}
+  // The client area never gets smaller than this.
+  virtual void SetMinimumClient(const QSize& size) { Client()->setMinimumSize(size); }
 
   // The form is gone; its window outlives it only while an MDI child still needs its frame.
   void Detach() { events_ = nullptr; }

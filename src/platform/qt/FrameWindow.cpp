@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/qt/KeyboardAccess.h"
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/WidgetText.h"
 #include "platform/qt/WindowStates.h"
@@ -39,7 +40,12 @@ FrameWindow::~FrameWindow() { delete window_; }
 QWidget* FrameWindow::Client() const { return client_; }
 
 // Created on first use: a frame without menus shows no menu bar.
-QMenuBar* FrameWindow::MenuBar() { return window_->menuBar(); }
+QMenuBar* FrameWindow::MenuBar() {
+  const bool creating = window_->menuWidget() == nullptr;
+  QMenuBar* bar = window_->menuBar();
+  if (creating) EnterMenuBarByKeyboard(*bar, *window_);
+  return bar;
+}
 
 bool FrameWindow::DockStrip(QWidget& strip) {
   layout_->insertWidget(dockedStrips_++, &strip);

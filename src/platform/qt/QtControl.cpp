@@ -17,8 +17,11 @@
 
 #include "platform/Twips.h"
 #include "platform/qt/ControlWidgets.h"
+#include "platform/qt/DesignColours.h"
 #include "platform/qt/Fonts.h"
+#include "platform/qt/KeyboardAccess.h"
 #include "platform/qt/ProgramIcon.h"
+#include "platform/qt/TextMetrics.h"
 #include "platform/qt/TypedCharacter.h"
 #include "platform/qt/WidgetText.h"
 
@@ -70,6 +73,7 @@ QtControl::QtControl(Runtime& runtime, const ControlDesign& design, QWidget& par
   if (!design.fontFace.empty() || design.fontPoints > 0) {
     widget_->setFont(DesignFont(widget_->font(), design.fontFace, design.fontPoints));
   }
+  if (design.whiteBackground) PaintWhiteField(*widget_);
   if (!design.tabStop && widget_->focusPolicy() != Qt::NoFocus) widget_->setFocusPolicy(Qt::ClickFocus);
   ShowCaption();
   Move(TwipsToPixels(design.left, dpi), TwipsToPixels(design.top, dpi), TwipsToPixels(design.width, dpi),
@@ -115,11 +119,13 @@ QWidget* QtControl::CreateWidget(const ControlDesign& design, QWidget& parent, b
     }
     case ControlKind::CheckBox: {
       checkBox_ = new QCheckBox(&parent);
+      ClickOnAccessKeyAtOnce(*checkBox_);
       connect(checkBox_, &QCheckBox::clicked, this, [this] { runtime_.Call(on.Click); });
       return checkBox_;
     }
     case ControlKind::Button: {
       button_ = new QPushButton(&parent);
+      ClickOnAccessKeyAtOnce(*button_);
       // In a dialog the focused button takes Enter, and the default button when no button has the focus.
       button_->setAutoDefault(inDialog && design.tabStop);
       button_->setDefault(design.defaultButton);
@@ -333,6 +339,8 @@ void QtControl::Move(int left, int top, int width, int height) {
       widget_->setFixedHeight(height);
     } else if (combo_ != nullptr) {
       widget_->setGeometry(left, top, width, combo_->sizeHint().height());
+    } else if (label_ != nullptr) {
+      widget_->setGeometry(left, top, width, std::max(height, LabelLineHeight(*label_)));
     } else if (kind_ == ControlKind::Line) {
       // A line's design has no thickness; the sunken stroke takes two pixels.
       constexpr int kStroke = 2;
@@ -374,6 +382,10 @@ void QtControl::SetFocus() {
 
 bool QtControl::HasFocus() const { return widget_->hasFocus(); }
 
+int QtControl::HeightForLines(int lines) const {
+  return textEdit_ != nullptr ? EditLinesHeight(*textEdit_, lines) : 0;
+}
+
 bool QtControl::eventFilter(QObject* watched, QEvent* event) {
   if (watched != widget_) return false;
   if (event->type() == QEvent::FocusIn) {
@@ -382,9 +394,10 @@ bool QtControl::eventFilter(QObject* watched, QEvent* event) {
     if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason) runtime_.Call(on.GotFocus);
   } else if (event->type() == QEvent::KeyPress && on.KeyPress &&
              (lineEdit_ != nullptr || textEdit_ != nullptr || combo_ != nullptr)) {
-    if (const std::optional<int> typed = TypedCharacter(*static_cast<QKeyEvent*>(event))) {
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    if (const std::optional<int> typed = TypedCharacter(key)) {
       int ch = *typed;
-      runtime_.Call([&] { on.KeyPress(ch); });
+      runtime_.CallKeyPress([&] { on.KeyPress(ch); }, key.modifiers().testFlag(Qt::ShiftModifier));
       return ch == 0;
     }
   }

@@ -64,6 +64,7 @@ class QtControl final : public QObject, public Control {
   bool IsEnabled() const override;
   void SetFocus() override;
   bool HasFocus() const override;
+  int HeightForLines(int lines) const override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,13 +3,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
-#include <QPalette>
 
 #include "platform/FormParts.h"
 #include "platform/QuitRequest.h"
 #include "platform/Twips.h"
 #include "platform/qt/ChildWindow.h"
 #include "platform/qt/ControlWidgets.h"
+#include "platform/qt/DesignColours.h"
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/FrameWindow.h"
@@ -17,24 +17,11 @@
 #include "platform/qt/WidgetText.h"
 
 namespace relaypad::platform::qt {
-namespace {
-
-const QColor kLightGrey(192, 192, 192);
-
-void PaintLightGrey(QWidget& widget) {
-  QPalette palette = widget.palette();
-  palette.setColor(QPalette::Window, kLightGrey);
-  palette.setColor(QPalette::Button, kLightGrey);
-  widget.setPalette(palette);
-  widget.setAutoFillBackground(true);
-}
-
-}  // namespace
 
 QtForm::QtForm(Runtime& runtime, const FormDesign& design, QtForm* owner)
     : runtime_(runtime), kind_(design.kind), dpi_(runtime.Dpi()), caption_(design.caption) {
   CreateFormWindow(design, owner);
-  PaintLightGrey(*window_->Client());
+  PaintDesignGrey(*window_->Client());
   window_->SetTitle(ToWidgetText(caption_));
   CreateControls(design.controls, kind_ == FormKind::Dialog);
   ArrangeControls(design.controls);
@@ -263,6 +250,10 @@ int QtForm::ClientWidth() const { return window_->Client()->width(); }
 int QtForm::ClientHeight() const { return window_->Client()->height(); }
 
 double QtForm::FontPoints() const { return PointSizeOf(window_->Client()->font(), dpi_); }
+
+void QtForm::SetMinimumClientSize(int width, int height) {
+  runtime_.Run([&] { window_->SetMinimumClient(QSize(width, height)); });
+}
 
 Point QtForm::ScreenToClient(Point screen) const {
   const QPoint client = window_->Client()->mapFromGlobal(QPoint(screen.x, screen.y));

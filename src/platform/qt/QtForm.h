@@ -42,6 +42,7 @@ class QtForm final : public Form, private FormEvents {
   int ClientWidth() const override;
   int ClientHeight() const override;
   double FontPoints() const override;
+  void SetMinimumClientSize(int width, int height) override;
   Point ScreenToClient(Point screen) const override;
   Control* ChildAt(Point client) override;
   void TrackPopupMenu(int position, Point screen) override;

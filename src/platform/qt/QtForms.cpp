@@ -114,6 +114,8 @@ void QtForms::MessageBox(std::string_view text) {
 
 void QtForms::Beep() { QApplication::beep(); }
 
+bool QtForms::ShiftWithKey() const { return impl_->runtime.ShiftWithKey(); }
+
 int QtForms::Dpi() const { return impl_->runtime.Dpi(); }
 
 int QtForms::MenuLineHeight() const {

@@ -34,6 +34,7 @@ class QtForms final : public Forms {
   int PumpEvents(std::chrono::milliseconds wait) override;
   void MessageBox(std::string_view text) override;
   void Beep() override;
+  bool ShiftWithKey() const override;
   int Dpi() const override;
   int MenuLineHeight() const override;
   std::vector<Rect> Screens() const override;

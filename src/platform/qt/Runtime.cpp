@@ -27,6 +27,12 @@ void Runtime::Run(const std::function<void()>& body) {
   if (std::exception_ptr raised = std::exchange(pending_, outer)) std::rethrow_exception(raised);
 }
 
+void Runtime::CallKeyPress(const std::function<void()>& handler, bool shift) {
+  const bool outer = std::exchange(shiftWithKey_, shift);
+  Call(handler);
+  shiftWithKey_ = outer;
+}
+
 int Runtime::Dpi() const {
   constexpr int kFallbackDpi = 96;
   const QScreen* screen = QGuiApplication::primaryScreen();

@@ -20,6 +20,10 @@ class Runtime {
   // inside it. A handler's exception from before the call waits for its own Run.
   void Run(const std::function<void()>& body);
 
+  // Runs a KeyPress handler for a key typed with or without Shift, as its event says.
+  void CallKeyPress(const std::function<void()>& handler, bool shift);
+  bool ShiftWithKey() const { return shiftWithKey_; }
+
   void FormOpened() { ++openForms_; }
   void FormClosed() { --openForms_; }
   int OpenForms() const { return openForms_; }
@@ -27,14 +31,15 @@ class Runtime {
   // Logical pixels an inch of the primary screen.
   int Dpi() const;
 
-  // The window manager's frame around the last top-level window shown; the best guess for the next one before
-  // the window manager has framed it.
+  // The window manager's frame around the last resizable top-level window shown; the guess for every window
+  // before the window manager has framed it.
   QMargins FrameMargins() const { return frameMargins_; }
   void NoteFrameMargins(const QMargins& margins) { frameMargins_ = margins; }
 
  private:
   std::exception_ptr pending_;
   int openForms_ = 0;
+  bool shiftWithKey_ = false;
   QMargins frameMargins_;
 };
 

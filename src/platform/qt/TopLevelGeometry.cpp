@@ -48,7 +48,10 @@ void TopLevelGeometry::WindowMovedOrResized() {
   const QMargins margins = CurrentMargins();
   // No frame yet where windows have one: the window manager has not framed this one so far.
   if (margins.isNull() && !runtime_.FrameMargins().isNull()) return;
-  runtime_.NoteFrameMargins(margins);
+  // Only a resizable window's frame is the guess: a window manager frames fixed-size ones differently (no
+  // resize handle), and a dialog placed by what the last dialog's frame was would open at one size the first
+  // time and at another from then on.
+  if (!fixedSize_) runtime_.NoteFrameMargins(margins);
   if (window_->windowState() != Qt::WindowNoState) return;
   if (window_->frameGeometry() == wanted_ || corrections_ >= kMaxCorrections) return;
   ++corrections_;

@@ -235,12 +235,17 @@ void SimControl::Click() {
   if (on.Click) on.Click();
 }
 
+int SimControl::HeightForLines(int lines) const {
+  constexpr int kFrame = 2;
+  return Kind() == ControlKind::MultiLineEditBox ? lines * kLineHeight + 2 * kFrame : 0;
+}
+
 void SimControl::Type(int character) {
   EnsureReachable();
   if (!CanTakeFocus()) throw std::logic_error("sim: control " + design_.name + " takes no typing");
   if (!HasFocus()) SetFocus();
   int c = character;
-  if (on.KeyPress) on.KeyPress(c);
+  if (on.KeyPress) form_.RunKeyPress(on.KeyPress, c);
   if (c == 0) return;
 
   const bool multiLine = Kind() == ControlKind::MultiLineEditBox;

@@ -54,6 +54,9 @@ class SimControl final : public Control {
   void SetFocus() override;
   // The form's focused control while the form's window is active.
   bool HasFocus() const override;
+  // A line is kLineHeight pixels and the frame two on each side.
+  int HeightForLines(int lines) const override;
+  static constexpr int kLineHeight = 15;
 
   const ControlDesign& Design() const { return design_; }
   const std::string& Name() const { return design_.name; }

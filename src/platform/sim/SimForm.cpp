@@ -343,6 +343,15 @@ void SimForm::FocusFirstControl() {
   }
 }
 
+void SimForm::RunKeyPress(const std::function<void(int&)>& handler, int& ch) {
+  struct KeyEnds {
+    bool& shift;
+    ~KeyEnds() { shift = false; }  // a handler's exception included
+  } key{runtime_.shiftWithKey_};
+  key.shift = runtime_.windows_.KeyDown(kVkShift);
+  handler(ch);
+}
+
 void SimForm::PressDialogButton(bool defaultButton) {
   for (const std::unique_ptr<SimControl>& control : controls_) {
     const bool marked = defaultButton ? control->Design().defaultButton : control->Design().cancelButton;

@@ -52,6 +52,7 @@ class SimForm final : public Form, private FormWindow {
   int ClientWidth() const override;
   int ClientHeight() const override;
   double FontPoints() const override;
+  void SetMinimumClientSize(int width, int height) override { minimumClient_ = {0, 0, width, height}; }
   Point ScreenToClient(Point screen) const override;
   // Only the form's direct controls, the last in design order on top.
   SimControl* ChildAt(Point client) override;
@@ -72,6 +73,8 @@ class SimForm final : public Form, private FormWindow {
   // The focused control of the form's window (an MDI child and its frame share one).
   SimControl* FocusedControl() const;
   void SetFontPoints(double points) { fontPoints_ = points; }
+  // The least client size asked for; the sim does not enforce it.
+  Rect MinimumClientSize() const { return minimumClient_; }
   // The user picks the menu item: its Click runs. Throws std::logic_error when the form is out of reach.
   void ClickMenu(std::string_view name);
 
@@ -87,6 +90,8 @@ class SimForm final : public Form, private FormWindow {
   void StripChanged();
   // Enter or Esc pressed in the form: the default or the cancel button runs its Click.
   void PressDialogButton(bool defaultButton);
+  // Runs a control's KeyPress handler for a key typed with the Shift state the keyboard has now.
+  void RunKeyPress(const std::function<void(int&)>& handler, int& ch);
 
  private:
   std::string WindowTitle() const override { return DisplayedTitle(); }
@@ -119,6 +124,7 @@ class SimForm final : public Form, private FormWindow {
   WindowState state_ = WindowState::Normal;
   WindowState stateBeforeMinimized_ = WindowState::Normal;
   double fontPoints_ = 9;
+  Rect minimumClient_;
   WindowHandle handle_ = 0;
   bool loaded_ = false;
   bool open_ = false;

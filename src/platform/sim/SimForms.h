@@ -51,6 +51,7 @@ class SimForms final : public Forms {
   // Recorded; the box closes at once, after the script queued for it, if any.
   void MessageBox(std::string_view text) override;
   void Beep() override;
+  bool ShiftWithKey() const override { return shiftWithKey_; }
   int Dpi() const override { return kDpi; }
   int MenuLineHeight() const override { return kMenuLineHeight; }
   std::vector<Rect> Screens() const override { return screens_; }
@@ -102,6 +103,7 @@ class SimForms final : public Forms {
   void PostClick(SimForm& form, SimMenuItem& item);
 
   SimWindows& windows_;
+  bool shiftWithKey_ = false;
   std::vector<SimForm*> forms_;  // in creation order
   std::vector<Rect> screens_{{.right = 1280, .bottom = 1024}};
   std::deque<std::function<void(SimForm&)>> modalScripts_;

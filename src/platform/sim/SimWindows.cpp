@@ -203,6 +203,11 @@ void SimWindows::ReleaseKey(int virtualKey) { keys_[virtualKey].down = false; }
 
 void SimWindows::TapKey(int virtualKey) { keys_[virtualKey] = {.down = false, .pressedSince = true}; }
 
+bool SimWindows::KeyDown(int virtualKey) const {
+  const auto key = keys_.find(virtualKey);
+  return key != keys_.end() && key->second.down;
+}
+
 // ---------------------------------------------------------------------------
 // For the forms runtime
 

@@ -92,6 +92,8 @@ class SimWindows final : public WindowSystem {
   void ReleaseKey(int virtualKey);
   // Pressed and released between two reads: only the pressed-since bit is left.
   void TapKey(int virtualKey);
+  // Whether the key is down now; unlike GetAsyncKeyState it changes nothing.
+  bool KeyDown(int virtualKey) const;
   // Runs once, at the start of the next GetAsyncKeyState: input that arrives between two reads of a pass.
   void BeforeNextKeyStateRead(std::function<void()> input) { beforeKeyStateRead_ = std::move(input); }
   void SetProfileDirectory(std::string directory) { profileDirectory_ = std::move(directory); }

@@ -61,6 +61,8 @@ class Win32Control final : public Control {
   bool IsEnabled() const override;
   void SetFocus() override;
   bool HasFocus() const override;
+  // FIXME: measured from the edit box's font once the frame keeps a minimum size on Windows.
+  int HeightForLines(int) const override { return 0; }
 
  private:
   static LRESULT CALLBACK Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,

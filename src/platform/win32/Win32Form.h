@@ -42,6 +42,8 @@ class Win32Form final : public Form {
   int ClientWidth() const override;
   int ClientHeight() const override;
   double FontPoints() const override;
+  // FIXME: the frame keeps no minimum size on Windows yet (WM_GETMINMAXINFO).
+  void SetMinimumClientSize(int, int) override {}
   Point ScreenToClient(Point screen) const override;
   Control* ChildAt(Point client) override;
   void TrackPopupMenu(int position, Point screen) override;

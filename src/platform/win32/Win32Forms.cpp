@@ -113,6 +113,9 @@ int Win32Forms::Dpi() const { return impl_->runtime.Dpi(); }
 
 int Win32Forms::MenuLineHeight() const { return GetSystemMetrics(SM_CYMENU); }
 
+// The keyboard's state as of the message being handled, which is the typed key's.
+bool Win32Forms::ShiftWithKey() const { return GetKeyState(VK_SHIFT) < 0; }
+
 std::vector<Rect> Win32Forms::Screens() const {
   std::vector<Rect> screens;
   EnumDisplayMonitors(nullptr, nullptr, CollectScreen, reinterpret_cast<LPARAM>(&screens));

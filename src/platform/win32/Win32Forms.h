@@ -24,6 +24,7 @@ class Win32Forms final : public Forms {
   void Beep() override;
   int Dpi() const override;
   int MenuLineHeight() const override;
+  bool ShiftWithKey() const override;
   std::vector<Rect> Screens() const override;
 
  private:

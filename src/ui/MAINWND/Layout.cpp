@@ -1,4 +1,5 @@
 // The arrangement of the main window's fields, in pixels, on every size change.
+#include <algorithm>
 #include <cmath>
 
 #include "ui/MAINWND/MainWnd.h"
@@ -10,6 +11,7 @@ namespace {
 constexpr int kMargin = 5;
 constexpr int kLabelGap = 3;
 constexpr int kGroupGap = 5;
+constexpr int kBottomGap = 7;  // below the edit box
 
 }  // namespace
 
@@ -22,20 +24,33 @@ void MainWnd::LayoutMainWnd() {
     const int h = static_cast<int>(std::nearbyint(form_->FontPoints() * 3 / 2));  // halves to even
     const int w = form_->ClientWidth() - 2 * kMargin;
 
+    // A label's text may run into the gap below it; only a label taller than that pushes its field down.
+    auto placeLabel = [&](platform::Control& label, int top) {
+      label.Move(kMargin, top, w, h);
+      return top + std::max(h + kLabelGap, label.Bounds().Height());
+    };
     // Places a label and its field below it; returns the top of the next group.
     auto group = [&](platform::Control& label, platform::Control& field, int top, bool shown) {
-      label.Move(kMargin, top, w, h);
-      const int fieldTop = top + h + kLabelGap;
+      const int fieldTop = placeLabel(label, top);
       field.Move(kMargin, fieldTop, w, field.Bounds().Height());
       return shown ? fieldTop + field.Bounds().Height() + kGroupGap : top;
     };
     int y = group(parts.StAppList, parts.CoAppList, kMargin, true);
     y = group(parts.StHistory, parts.CoHistory, y, options.ViewHistory);
     y = group(parts.StClipHistory, parts.CoClipHistory, y, options.ViewClip);
-    parts.StClip.Move(kMargin, y, w, h);
-    const int txTop = y + h + kLabelGap;
-    const int t = form_->ClientHeight() - y - h - 10;
+    const int txTop = placeLabel(parts.StClip, y);
+    const int t = form_->ClientHeight() - txTop - kBottomGap;
     parts.TxClip.Move(kMargin, txTop, w, t > 0 ? t : 1);
+
+    // The frame stays tall enough for two lines of the edit box with every group shown, however tall the
+    // desktop's style draws the fields.
+    const int labelRoom = txTop - y;
+    int least = kMargin;
+    for (platform::Control* field : {&parts.CoAppList, &parts.CoHistory, &parts.CoClipHistory}) {
+      least += labelRoom + field->Bounds().Height() + kGroupGap;
+    }
+    least += labelRoom + parts.TxClip.HeightForLines(2) + kBottomGap;
+    form_->SetMinimumClientSize(2 * kMargin + 1, least);
   }
 
   parts.StAppList.SetVisible(true);

@@ -101,9 +101,8 @@ void MainWnd::ConnectFields() {
   }
   parts.CoAppList.on.DropDown = [this] { engine::RefreshTargetList(*engine_); };
 
-  auto shiftDown = [this] {
-    return (platform_.windows.GetAsyncKeyState(platform::kVkShift) & platform::kKeyDown) != 0;
-  };
+  // The key's own Shift: an input method may deliver the key after the hand has let Shift go.
+  auto shiftDown = [this] { return platform_.forms.ShiftWithKey(); };
   parts.TxClip.on.KeyPress = [this, shiftDown](int& ch) {
     if (ch == kEnter && shiftDown()) {
       ch = 0;

@@ -30,6 +30,7 @@ platform::FormDesign MainWndDesign() {
 
   ControlDesign appList = HiddenControl(MainWndNames::CoAppList, ControlKind::ComboBox);
   appList.sorted = true;
+  appList.whiteBackground = true;
   design.controls = {
       HiddenControl(MainWndNames::StAppList, ControlKind::Label, "転送対象ウィンドウ(&W)"),
       appList,
