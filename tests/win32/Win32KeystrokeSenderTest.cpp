@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <string>
+#include <thread>
+
 #include "TestWindow.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/IntegrityLevel.h"
@@ -95,9 +100,7 @@ TEST_F(Win32KeystrokeSenderTest, AMalformedDescriptionIsRefused) {
 }
 
 // The user's held modifier comes from another program's SendInput here: to RelayPad it is a key it did not
-// send. It is the Windows key: Wine sets Shift, Ctrl and Alt to the X keyboard's state whenever one of its
-// windows gets the X focus, which may come after the activation, and so would let go of a Shift held only
-// through SendInput at a moment of its own.
+// send. It is the Windows key, which no test step holds through the X keyboard.
 void SendWindowsKey(bool up) {
   INPUT key{};
   key.type = INPUT_KEYBOARD;
@@ -108,19 +111,89 @@ void SendWindowsKey(bool up) {
 
 bool WindowsKeyDown() { return (GetAsyncKeyState(VK_LWIN) & 0x8000) != 0; }
 
+// The Windows key held as a user holds it. When one of its windows gets the X focus, Wine lets go of every
+// modifier the X keyboard does not hold, with a release of its own (not an injected one); the X focus may follow
+// the activation late, and then such a release comes in the middle of a test. The watch tells such a run.
+class HeldWindowsKey {
+ public:
+  HeldWindowsKey() {
+    std::promise<void> started;
+    watch_ = std::thread([this, &started] {
+      MSG message;
+      PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the queue that WM_QUIT is posted to
+      watching = this;
+      HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, OnKey, GetModuleHandleW(nullptr), 0);
+      thread_ = GetCurrentThreadId();
+      started.set_value();
+      while (hook != nullptr && GetMessageW(&message, nullptr, 0, 0) > 0) {
+      }
+      if (hook != nullptr) UnhookWindowsHookEx(hook);
+    });
+    started.get_future().wait();
+    // Pressed again after such a release: Wine lets go once for each arrival of the X focus.
+    for (; presses_ < 3 && !WindowsKeyDown(); ++presses_) {
+      const int before = letGoByWine_;
+      SendWindowsKey(false);
+      Eventually([&] { return WindowsKeyDown() || letGoByWine_ != before; });
+    }
+    releasesBeforeHeld_ = letGoByWine_;
+    letGoByWine_ = 0;  // a hook sees a release before the key's state does: none is still to come
+  }
+  HeldWindowsKey(const HeldWindowsKey&) = delete;
+  HeldWindowsKey& operator=(const HeldWindowsKey&) = delete;
+  ~HeldWindowsKey() {
+    SendWindowsKey(true);
+    PostThreadMessageW(thread_, WM_QUIT, 0, 0);
+    watch_.join();
+  }
+
+  // Whether Wine let go of the key since it was held: a run that did not happen as meant.
+  bool LetGoByWine() const { return letGoByWine_ > 0; }
+  void LiftByHand() { SendWindowsKey(true); }
+  std::string Story() const {
+    return "pressed " + std::to_string(presses_) + " times, Wine let go " + std::to_string(releasesBeforeHeld_) +
+           " times before and " + std::to_string(letGoByWine_) + " since";
+  }
+
+ private:
+  static LRESULT CALLBACK OnKey(int code, WPARAM message, LPARAM event) {
+    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(event);
+    if (code == HC_ACTION && watching != nullptr && (key->flags & LLKHF_UP) != 0 &&
+        (key->flags & LLKHF_INJECTED) == 0 && key->vkCode == VK_LWIN) {
+      ++watching->letGoByWine_;
+    }
+    return CallNextHookEx(nullptr, code, message, event);
+  }
+
+  static inline thread_local HeldWindowsKey* watching = nullptr;
+  std::atomic<int> letGoByWine_ = 0;
+  int presses_ = 0;
+  int releasesBeforeHeld_ = 0;
+  std::thread watch_;
+  DWORD thread_ = 0;
+};
+
+// Wine's own release of the key may spoil a run (see HeldWindowsKey): such a run is made again, a few times.
+constexpr int kRunsWineMaySpoil = 3;
+
 TEST_F(Win32KeystrokeSenderTest, AHeldModifierDoesNotChangeWhatIsTypedAndIsPressedAgainWhileStillHeld) {
-  SendWindowsKey(false);
-  ASSERT_TRUE(Eventually(WindowsKeyDown));
-  ASSERT_EQ(keys_.SendKeys(Receiver(), "abc~def"), SendResult::Delivered);
-  EXPECT_TRUE(WindowsKeyDown()) << "pressed again by the time the delivery ends";
-  SendWindowsKey(true);
-  EXPECT_EQ(receiver_.Text(), L"abc\r\ndef");
+  for (int run = 1;; ++run) {
+    SetWindowTextW(receiver_.Edit(), L"");
+    HeldWindowsKey held;
+    ASSERT_TRUE(WindowsKeyDown()) << held.Story();
+    ASSERT_EQ(keys_.SendKeys(Receiver(), "abc~def"), SendResult::Delivered);
+    const bool down = WindowsKeyDown();
+    if (!down && held.LetGoByWine() && run < kRunsWineMaySpoil) continue;
+    EXPECT_TRUE(down) << "pressed again by the time the delivery ends";
+    EXPECT_EQ(receiver_.Text(), L"abc\r\ndef");
+    return;
+  }
 }
 
 TEST_F(Win32KeystrokeSenderTest, AModifierLetGoDuringTheTypingIsNotPressedAgain) {
-  SendWindowsKey(false);
-  ASSERT_TRUE(Eventually(WindowsKeyDown));
-  receiver_.OnNextChange([] { SendWindowsKey(true); });
+  HeldWindowsKey held;
+  ASSERT_TRUE(WindowsKeyDown()) << held.Story();
+  receiver_.OnNextChange([&held] { held.LiftByHand(); });
   const std::string text(200, 'r');
   ASSERT_EQ(keys_.SendKeys(Receiver(), text), SendResult::Delivered);
   EXPECT_EQ(receiver_.Text(), std::wstring(200, L'r'));
