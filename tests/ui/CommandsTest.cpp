@@ -341,18 +341,18 @@ TEST_F(CommandsTest, TransferRequestThroughTheClipboardDeliversAndStops) {
 
 TEST_F(CommandsTest, OpeningTheTargetListRefillsItAndKeepsTheSelectedIndex) {
   AddWindow("b-window");
-  Field("CoAppList").DropDown();  // RelayPad - [停止中], b-window, editor
-  EXPECT_EQ(Entries(Field("CoAppList")), (Texts{"RelayPad - [停止中]", "b-window", "editor"}));
-  Field("CoAppList").Choose(1);
+  Field("CoAppList").DropDown();
+  EXPECT_EQ(Entries(Field("CoAppList")), (Texts{"b-window", "editor", "RelayPad - [停止中]"}));
+  Field("CoAppList").Choose(0);
   AddWindow("a-window");
   Field("CoAppList").DropDown();
-  EXPECT_EQ(Field("CoAppList").ListIndex(), 1);
+  EXPECT_EQ(Field("CoAppList").ListIndex(), 0);
   EXPECT_EQ(Field("CoAppList").Text(), "a-window");
 }
 
 TEST_F(CommandsTest, ChosenTargetReceivesTheText) {
   AddWindow("b-window");
-  Field("CoAppList").Choose(2);
+  Field("CoAppList").Choose(1);
   ASSERT_EQ(Field("CoAppList").Text(), "editor");
   EditText("hello");
   Command("MnTransCopyApp");

@@ -1,7 +1,6 @@
 #include "platform/win32/FormsRuntime.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "platform/win32/UiFonts.h"
 #include "platform/win32/WideText.h"
@@ -33,29 +32,6 @@ FormsRuntime::~FormsRuntime() {
   for (const auto& [key, font] : designFonts_) DeleteObject(font);
   DeleteObject(font_);
   DeleteObject(lightGrey_);
-}
-
-void FormsRuntime::Call(const std::function<void()>& handler) {
-  if (!handler) return;
-  try {
-    handler();
-  } catch (...) {
-    std::exception_ptr& slot = handlerErrors_.back();
-    if (!slot) slot = std::current_exception();
-  }
-}
-
-void FormsRuntime::Run(const std::function<void()>& body) {
-  handlerErrors_.emplace_back();
-  try {
-    body();
-  } catch (...) {
-    handlerErrors_.pop_back();
-    throw;
-  }
-  const std::exception_ptr noted = std::move(handlerErrors_.back());
-  handlerErrors_.pop_back();
-  if (noted) std::rethrow_exception(noted);
 }
 
 void FormsRuntime::RemoveForm(Win32Form& form) { std::erase(forms_, &form); }

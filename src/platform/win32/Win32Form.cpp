@@ -1,9 +1,10 @@
 #include "platform/win32/Win32Form.h"
 
 #include <algorithm>
-#include <cwctype>
 
+#include "platform/AccessKeys.h"
 #include "platform/FormParts.h"
+#include "platform/LetterCase.h"
 #include "platform/QuitRequest.h"
 #include "platform/Twips.h"
 #include "platform/win32/FormsRuntime.h"
@@ -65,10 +66,6 @@ Rect ToRect(const RECT& rect) {
           static_cast<int>(rect.bottom)};
 }
 
-bool Holds(const Rect& rect, Point point) {
-  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
 }  // namespace
 
 void Win32Form::RegisterClasses(FormsRuntime& runtime) {
@@ -82,10 +79,16 @@ void Win32Form::RegisterClasses(FormsRuntime& runtime) {
 }
 
 Win32Form::Win32Form(FormsRuntime& runtime, const FormDesign& design, Win32Form* parent)
-    : runtime_(runtime), kind_(design.kind), caption_(design.caption) {
+    : runtime_(runtime),
+      kind_(design.kind),
+      designs_(design.controls),
+      life_(on, [&runtime](const std::function<void()>& handler) { runtime.Call(handler); }),
+      caption_(design.caption) {
+  // Checked before there is a window, which a throwing constructor would leave behind.
+  const std::vector<ControlPlace> order = ContainerOrder(designs_);
   CreateFormWindow(design, parent);
   runtime_.AddForm(*this);
-  CreateControls(design.controls);
+  CreateControls(order);
   if (kind_ == FormKind::Dialog) FitDialogToControls();
   CreateMenus(design.menus);
   if (kind_ == FormKind::MdiFrame) LayoutFrame();
@@ -93,7 +96,7 @@ Win32Form::Win32Form(FormsRuntime& runtime, const FormDesign& design, Win32Form*
 }
 
 Win32Form::~Win32Form() {
-  if (shown_) runtime_.FormClosed();
+  if (IsShown()) runtime_.FormClosed();
   for (HWND disabled : disabledForModal_) EnableWindow(disabled, TRUE);
   runtime_.RemoveForm(*this);
   if (frame_ != nullptr) std::erase(frame_->children_, this);
@@ -159,7 +162,7 @@ void Win32Form::CreateFormWindow(const FormDesign& design, Win32Form* parent) {
       // Owned by the frame: it stays above it, also when the frame is kept above every other window.
       HWND owner = nullptr;
       for (Win32Form* form : runtime_.Forms()) {
-        if (form->kind_ == FormKind::MdiFrame && form->shown_) owner = form->window_;
+        if (form->kind_ == FormKind::MdiFrame && form->IsShown()) owner = form->window_;
       }
       window_ = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kDialogClass, caption.c_str(),
                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, outer.left, outer.top, width,
@@ -180,30 +183,19 @@ void Win32Form::CreateFormWindow(const FormDesign& design, Win32Form* parent) {
   if (window_ == nullptr) throw PlatformError("forms: cannot create the window of " + design.name);
 }
 
-void Win32Form::CreateControls(const std::vector<ControlDesign>& designs) {
-  controls_.resize(designs.size());
-  // A control's container comes first, wherever the design lists it.
-  for (bool progress = true; progress;) {
-    progress = false;
-    for (std::size_t i = 0; i < designs.size(); ++i) {
-      if (controls_[i]) continue;
-      Win32Control* container = nullptr;
-      if (!designs[i].parent.empty()) {
-        for (std::size_t j = 0; j < designs.size(); ++j) {
-          if (designs[j].name == designs[i].parent && controls_[j]) container = controls_[j].get();
-        }
-        if (container == nullptr) continue;
-      }
-      controls_[i] = std::make_unique<Win32Control>(
-          runtime_, *this, designs[i], container != nullptr ? container->Window() : window_, container);
-      if (kind_ == FormKind::MdiFrame && designs[i].kind == ControlKind::Strip && container == nullptr) {
-        controls_[i]->MarkDocked();
-      }
-      progress = true;
+void Win32Form::CreateControls(const std::vector<ControlPlace>& order) {
+  controls_.resize(designs_.size());
+  for (const ControlPlace& place : order) {
+    Win32Control* container = place.container ? controls_[*place.container].get() : nullptr;
+    const ControlDesign& design = designs_[place.control];
+    auto& control = controls_[place.control];
+    control = std::make_unique<Win32Control>(runtime_, *this, design,
+                                             container != nullptr ? container->Window() : window_, container);
+    if (kind_ == FormKind::MdiFrame && design.kind == ControlKind::Strip && container == nullptr) {
+      control->MarkDocked();
     }
   }
   for (const auto& control : controls_) {
-    if (!control) throw PlatformError("forms: a control's container is missing from the design");
     // Lines are drawn beneath the controls, like the graphics of a design. A shape's outline stays on top, where
     // the labels it frames would paint over it: its window is the outline alone (see Win32Control::Move).
     if (control->Kind() == ControlKind::Shape || control->Kind() == ControlKind::Line) {
@@ -292,20 +284,13 @@ HWND Win32Form::TopLevelWindow() const {
   return window_;
 }
 
-WindowHandle Win32Form::Handle() const { return shown_ ? ToHandle(TopLevelWindow()) : 0; }
-
-void Win32Form::Load() {
-  if (loaded_) return;
-  loaded_ = true;
-  runtime_.Call(on.Load);
-}
+WindowHandle Win32Form::Handle() const { return IsShown() ? ToHandle(TopLevelWindow()) : 0; }
 
 void Win32Form::Show() {
   runtime_.Run([this] {
-    Load();
     // Load may have closed the form; a hidden form is never shown.
-    if (!loaded_ || kind_ == FormKind::Hidden || shown_ || window_ == nullptr) return;
-    shown_ = true;
+    if (!life_.Load() || kind_ == FormKind::Hidden || IsShown() || window_ == nullptr) return;
+    life_.MarkShown();
     runtime_.FormOpened();
     ShowWindowInState();
     if (kind_ == FormKind::MdiChild && frame_ != nullptr) {
@@ -340,17 +325,16 @@ void Win32Form::ShowWindowInState() {
 
 void Win32Form::ShowModal() {
   if (kind_ != FormKind::Dialog) throw PlatformError("only a dialog can be shown modally");
-  if (shown_) throw PlatformError("the dialog is shown already");
+  if (IsShown()) throw PlatformError("the dialog is shown already");
   if (QuitWasRequested()) return;  // the run ends: the dialog would be cancelled at once
   runtime_.Run([this] {
-    Load();
-    if (!loaded_ || window_ == nullptr) return;
-    shown_ = true;
+    if (!life_.Load() || window_ == nullptr) return;
+    life_.MarkShown();
     runtime_.FormOpened();
     // RelayPad's other windows wait while the dialog is open.
     for (Win32Form* form : runtime_.Forms()) {
       const HWND other = form->TopLevelWindow();
-      if (form != this && form->shown_ && other != nullptr && IsWindowEnabled(other)) {
+      if (form != this && form->IsShown() && other != nullptr && IsWindowEnabled(other)) {
         EnableWindow(other, FALSE);
         disabledForModal_.push_back(other);
       }
@@ -365,7 +349,7 @@ void Win32Form::ShowModal() {
 }
 
 void Win32Form::RunModalLoop() {
-  while (shown_) {
+  while (IsShown()) {
     MSG message;
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got == 0) {
@@ -386,30 +370,22 @@ void Win32Form::Close() {
 }
 
 void Win32Form::CloseWindow() {
-  if (closing_) return;
-  closing_ = true;
-  if (kind_ == FormKind::MdiFrame) {
-    const std::vector<Win32Form*> children = children_;
-    for (Win32Form* child : children) child->CloseWindow();
-  }
-  if (loaded_) {
-    loaded_ = false;
-    runtime_.Call(on.Unload);
-  }
-  if (shown_) {
-    shown_ = false;
-    reported_.reset();
-    runtime_.FormClosed();
-    // Enabled again before the dialog goes, so that the activation returns to them and not to another program.
-    for (HWND disabled : disabledForModal_) EnableWindow(disabled, TRUE);
-    disabledForModal_.clear();
-    if (window_ != nullptr) ShowWindow(window_, SW_HIDE);
-  }
-  closing_ = false;
+  life_.Close(
+      [this] {
+        const std::vector<Win32Form*> children = children_;
+        for (Win32Form* child : children) child->CloseWindow();
+      },
+      [this] {
+        runtime_.FormClosed();
+        // Enabled again before the dialog goes, so that the activation returns to them, not to another program.
+        for (HWND disabled : disabledForModal_) EnableWindow(disabled, TRUE);
+        disabledForModal_.clear();
+        if (window_ != nullptr) ShowWindow(window_, SW_HIDE);
+      });
 }
 
 WindowState Win32Form::State() const {
-  if (!shown_ || window_ == nullptr) return wantedState_;
+  if (!IsShown() || window_ == nullptr) return wantedState_;
   if (IsIconic(window_)) return WindowState::Minimized;
   if (IsZoomed(window_)) return WindowState::Maximized;
   return WindowState::Normal;
@@ -418,7 +394,7 @@ WindowState Win32Form::State() const {
 void Win32Form::SetState(WindowState state) {
   runtime_.Run([&] {
     wantedState_ = state;
-    if (!shown_ || window_ == nullptr || State() == state) return;
+    if (!IsShown() || window_ == nullptr || State() == state) return;
     if (kind_ == FormKind::MdiChild) {
       if (state == WindowState::Minimized) {
         ShowWindow(window_, SW_MINIMIZE);
@@ -487,17 +463,7 @@ Point Win32Form::ScreenToClient(Point screen) const {
   return {static_cast<int>(point.x), static_cast<int>(point.y)};
 }
 
-Control* Win32Form::ChildAt(Point client) {
-  // Shapes and lines are drawn, never hit; a strip's buttons are hit as the strip.
-  for (const auto& control : controls_) {
-    if (control->Container() != nullptr || control->Kind() == ControlKind::Shape ||
-        control->Kind() == ControlKind::Line || !control->IsVisible()) {
-      continue;
-    }
-    if (Holds(control->Bounds(), client)) return control.get();
-  }
-  return nullptr;
-}
+Control* Win32Form::ChildAt(Point client) { return ControlAt(designs_, controls_, client); }
 
 void Win32Form::TrackPopupMenu(int position, Point screen) {
   if (position < 0 || position >= static_cast<int>(menus_.size()) || QuitWasRequested()) return;
@@ -507,7 +473,7 @@ void Win32Form::TrackPopupMenu(int position, Point screen) {
   // menu to take keys and to close when the user clicks elsewhere.
   HWND owner = window_;
   for (Win32Form* form : runtime_.Forms()) {
-    if (form->kind_ == FormKind::MdiFrame && form->shown_) owner = form->window_;
+    if (form->kind_ == FormKind::MdiFrame && form->IsShown()) owner = form->window_;
   }
   if (GetForegroundWindow() != owner) SetForegroundWindow(owner);
   // Items are chosen with the left button only, as in RelayPad's other menus.
@@ -518,15 +484,10 @@ void Win32Form::TrackPopupMenu(int position, Point screen) {
   });
 }
 
-bool Win32Form::HandleAccessKey(wchar_t key) {
+bool Win32Form::HandleAccessKey(char32_t key) {
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     if (key == 0 || controls_[i]->AccessKey() != key) continue;
-    for (std::size_t j = i + 1; j < controls_.size(); ++j) {
-      if (controls_[j]->TakesFocus()) {
-        controls_[j]->SetFocus();
-        return true;
-      }
-    }
+    if (const std::optional<std::size_t> target = AccessKeyTarget(designs_, i)) controls_[*target]->SetFocus();
     return true;
   }
   return false;
@@ -551,11 +512,7 @@ void Win32Form::LayoutFrame() {
 }
 
 void Win32Form::ReportGeometry() {
-  if (!shown_ || closing_) return;
-  const Geometry now{State(), ClientWidth(), ClientHeight()};
-  if (reported_ == now) return;
-  reported_ = now;
-  runtime_.Call(on.Resize);
+  life_.Report({.state = State(), .width = ClientWidth(), .height = ClientHeight()});
 }
 
 void Win32Form::RestoreFocus(FocusEntry entry) {
@@ -695,10 +652,7 @@ std::optional<LRESULT> Win32Form::HandleCommon(HWND window, UINT message, WPARAM
       if (kind_ == FormKind::Dialog) return DefaultButtonId();
       return std::nullopt;
     case WM_SYSCHAR:
-      if (kind_ != FormKind::Dialog &&
-          HandleAccessKey(static_cast<wchar_t>(towlower(static_cast<wint_t>(wParam))))) {
-        return 0;
-      }
+      if (kind_ != FormKind::Dialog && HandleAccessKey(SmallLetter(static_cast<char32_t>(wParam)))) return 0;
       return std::nullopt;
     case WM_CLOSE:
       if (kind_ == FormKind::MdiFrame) {

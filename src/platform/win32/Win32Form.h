@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ContainerOrder.h"
+#include "platform/FormLifecycle.h"
 #include "platform/Platform.h"
 #include "platform/win32/Win32Api.h"
 #include "platform/win32/Win32Control.h"
@@ -47,7 +49,7 @@ class Win32Form final : public Form {
   void TrackPopupMenu(int position, Point screen) override;
 
   FormKind Kind() const { return kind_; }
-  bool IsShown() const { return shown_; }
+  bool IsShown() const { return life_.IsShown(); }
   // The window that holds the controls; for an MDI child its own window inside the frame.
   HWND ClientWindow() const { return window_; }
   // The top-level window: the frame for an MDI child.
@@ -55,19 +57,12 @@ class Win32Form final : public Form {
 
   // Called by the controls.
   void NoteFocus(Win32Control& control) { lastFocus_ = &control; }
-  // A label's access key focuses the control after it in the tab order; false when no label has the key.
-  bool HandleAccessKey(wchar_t key);
+  // A label's access key (a small letter) focuses its target (AccessKeys.h); false when no label has the key.
+  bool HandleAccessKey(char32_t key);
   // A docked strip was shown, hidden or resized: the frame lays out its client area again.
   void StripChanged();
 
  private:
-  struct Geometry {
-    WindowState state;
-    int width;
-    int height;
-    friend bool operator==(const Geometry&, const Geometry&) = default;
-  };
-
   static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -77,7 +72,7 @@ class Win32Form final : public Form {
   LRESULT DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) const;
 
   void CreateFormWindow(const FormDesign& design, Win32Form* parent);
-  void CreateControls(const std::vector<ControlDesign>& designs);
+  void CreateControls(const std::vector<ControlPlace>& order);
   void CreateMenus(const std::vector<MenuDesign>& designs);
   void AddMenuItems(HMENU menu, const std::vector<MenuDesign>& designs);
   // A dialog grows to show its lowest and rightmost control, keeping the design's left margin beyond them.
@@ -87,7 +82,6 @@ class Win32Form final : public Form {
   // The focused button, or else the default one, as DM_GETDEFID answers.
   LRESULT DefaultButtonId() const;
 
-  void Load();
   void ShowWindowInState();
   void RunModalLoop();
   // Close without rethrowing a handler's exception, for calls from a window procedure.
@@ -100,6 +94,8 @@ class Win32Form final : public Form {
 
   FormsRuntime& runtime_;
   const FormKind kind_;
+  const std::vector<ControlDesign> designs_;
+  FormLifecycle life_;
   Win32Form* frame_ = nullptr;  // an MDI child's frame
   HWND window_ = nullptr;
   HWND mdiClient_ = nullptr;  // a frame's MDI client
@@ -112,10 +108,6 @@ class Win32Form final : public Form {
   std::string caption_;
   WindowState wantedState_ = WindowState::Normal;  // until the window is shown
   Win32Control* lastFocus_ = nullptr;
-  bool loaded_ = false;
-  bool shown_ = false;
-  bool closing_ = false;
-  std::optional<Geometry> reported_;
 };
 
 }  // namespace relaypad::platform::win32
