@@ -11,13 +11,13 @@ bool FormLifecycle::Load() {
 }
 
 void FormLifecycle::Report(const FormGeometry& now) {
-  if (!shown_ || closing_ || reported_ == now) return;
+  if (!shown_ || closing_ || forgotten_ || reported_ == now) return;
   reported_ = now;
   call_(on_.Resize);
 }
 
 void FormLifecycle::Close(const std::function<void()>& closeChildren, const std::function<void()>& hide) {
-  if (closing_ || closed_) return;
+  if (closing_ || closed_ || forgotten_) return;
   closing_ = true;
   if (closeChildren) closeChildren();
   if (loaded_) call_(on_.Unload);

@@ -38,6 +38,8 @@ class FormLifecycle {
   // The first call closes the form: `closeChildren` closes an MDI frame's child first, Unload runs when Load
   // did, then `hide` takes the window away when it was shown. Later calls, and calls from inside, do nothing.
   void Close(const std::function<void()>& closeChildren, const std::function<void()>& hide);
+  // The form is being destroyed: no handler of it runs any more, whatever its window still reports.
+  void Forget() { forgotten_ = true; }
 
  private:
   FormHandlers& on_;
@@ -46,6 +48,7 @@ class FormLifecycle {
   bool shown_ = false;
   bool closing_ = false;
   bool closed_ = false;
+  bool forgotten_ = false;
   std::optional<FormGeometry> reported_;
 };
 

@@ -51,6 +51,7 @@ QtForm::QtForm(Runtime& runtime, const FormDesign& design, QtForm* owner)
 }
 
 QtForm::~QtForm() {
+  life_.Forget();
   if (life_.IsShown()) {
     runtime_.FormClosed();
     window_->Hide();

@@ -4,6 +4,7 @@
 
 #include "platform/win32/UiFonts.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/Win32Form.h"
 
 namespace relaypad::platform::win32 {
 namespace {
@@ -35,6 +36,14 @@ FormsRuntime::~FormsRuntime() {
 }
 
 void FormsRuntime::RemoveForm(Win32Form& form) { std::erase(forms_, &form); }
+
+HWND FormsRuntime::ShownFrame() const {
+  HWND frame = nullptr;
+  for (const Win32Form* form : forms_) {
+    if (form->Kind() == FormKind::MdiFrame && form->IsShown()) frame = form->TopLevelWindow();
+  }
+  return frame;
+}
 
 WORD FormsRuntime::AddMenuItem(Win32MenuItem& item) {
   for (WORD tried = 0; tried < kLastMenuId; ++tried) {

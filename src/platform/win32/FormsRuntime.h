@@ -36,6 +36,8 @@ class FormsRuntime {
   void AddForm(Win32Form& form) { forms_.push_back(&form); }
   void RemoveForm(Win32Form& form);
   const std::vector<Win32Form*>& Forms() const { return forms_; }
+  // The window of the MDI frame shown last; nullptr while none is shown.
+  HWND ShownFrame() const;
 
   // A command id for the item, unique among all forms, or 0 when none is left.
   WORD AddMenuItem(Win32MenuItem& item);
