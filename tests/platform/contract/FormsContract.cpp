@@ -121,6 +121,21 @@ TEST_P(FormsContract, LoadRunsOnceBeforeTheFirstResizeAndAClosedFormStaysClosed)
   EXPECT_EQ(dialog->Handle(), 0u);
 }
 
+TEST_P(FormsContract, AFormClosedByItsLoadIsNeitherShownNorResized) {
+  std::unique_ptr<Form> dialog = Runtime().CreateForm(DialogDesign(), nullptr);
+  dialog->on.Load = [&] {
+    events_.push_back("load");
+    dialog->Close();
+  };
+  dialog->on.Resize = [&] { events_.push_back("resize"); };
+  dialog->on.Unload = [&] { events_.push_back("unload"); };
+  dialog->Show();
+  backend_->Settle();
+  EXPECT_EQ(events_, (std::vector<std::string>{"load", "unload"}));
+  EXPECT_EQ(dialog->Handle(), 0u);
+  EXPECT_EQ(Runtime().PumpEvents(std::chrono::milliseconds(0)), 0);
+}
+
 TEST_P(FormsContract, ClosingTheFrameUnloadsTheChildFirst) {
   ShowFrameAndChild();
   ASSERT_GE(events_.size(), 3u);
