@@ -108,7 +108,8 @@ TEST_F(TargetWindowTest, ListHoldsVisibleTitledWindowsSortedWithEqualTitlesTwice
   const platform::WindowHandle closed = AddWindow("closed");
   windows.CloseWindow(closed);
   RefreshTargetList(engine);
-  EXPECT_EQ(Entries(CoAppList()), (std::vector<std::string>{"RelayPad", "alpha", "alpha", "minimized", "zeta"}));
+  EXPECT_EQ(Entries(CoAppList()), (std::vector<std::string>{"alpha", "alpha", "minimized", "RelayPad", "zeta"}))
+      << "sorted without regard to case";
 }
 
 TEST_F(TargetWindowTest, TitleLongerThan255BytesPickedFromTheListFindsItsWindow) {
@@ -116,8 +117,8 @@ TEST_F(TargetWindowTest, TitleLongerThan255BytesPickedFromTheListFindsItsWindow)
   for (int i = 0; i < 40; ++i) title += "語";
   const platform::WindowHandle window = AddWindow(title);
   AddWindow("other");
-  RefreshTargetList(engine);  // RelayPad, aaa..., other
-  CoAppList().Choose(1);
+  RefreshTargetList(engine);  // aaa..., other, RelayPad
+  CoAppList().Choose(0);
   EXPECT_EQ(CoAppList().Text().size(), 200u + 3u * 27u);  // 200 bytes, then 27 double-byte characters
   EXPECT_EQ(FindTargetWindow(engine), window);
 }
@@ -125,12 +126,12 @@ TEST_F(TargetWindowTest, TitleLongerThan255BytesPickedFromTheListFindsItsWindow)
 TEST_F(TargetWindowTest, RefillRestoresTheIndexNotTheTitle) {
   AddWindow("b");
   AddWindow("c");
-  RefreshTargetList(engine);  // RelayPad, b, c
-  CoAppList().Choose(1);
+  RefreshTargetList(engine);  // b, c, RelayPad
+  CoAppList().Choose(0);
   ASSERT_EQ(CoAppList().Text(), "b");
   AddWindow("a");
-  RefreshTargetList(engine);  // RelayPad, a, b, c
-  EXPECT_EQ(CoAppList().ListIndex(), 1);
+  RefreshTargetList(engine);  // a, b, c, RelayPad
+  EXPECT_EQ(CoAppList().ListIndex(), 0);
   EXPECT_EQ(CoAppList().Text(), "a");
 }
 

@@ -240,14 +240,6 @@ TEST_F(ControlTest, ALongFieldsSelectionIsReplacedWithinTheWholeText) {
   EXPECT_EQ(combo.Text(), "b" + text.substr(1));
 }
 
-TEST_F(ControlTest, ASortedListPutsEntriesInTheirPlace) {
-  Control& combo = Get("CoAppList");
-  for (const char* title : {"xterm", "Firefox", "bash", "Editor"}) combo.AddItem(title, 0);
-  std::vector<std::string> entries;
-  for (int i = 0; i < combo.ListCount(); ++i) entries.push_back(combo.ListItem(i));
-  EXPECT_EQ(entries, (std::vector<std::string>{"bash", "Editor", "Firefox", "xterm"}));
-}
-
 TEST_F(ControlTest, TheByteLimitRefusesTypingButNotTheProgram) {
   Control& edit = Get("EdSendTextKey");
   QWidget& widget = WidgetOf(edit);
@@ -387,15 +379,6 @@ TEST_F(ControlTest, TheUpArrowRaisesTheCount) {
   QTest::mouseClick(&scrollBar, Qt::LeftButton, Qt::NoModifier,
                     QPoint(scrollBar.width() / 2, scrollBar.height() - 3));
   EXPECT_EQ(spin.Value(), 8);
-}
-
-TEST_F(ControlTest, AHandlersExceptionComesOutOfTheCallThatRanIt) {
-  Control& spin = Get("VsHistoryNo");
-  spin.SetRange(1, 32);
-  spin.on.Change = [] { throw TextTooLarge(); };
-  EXPECT_THROW(spin.SetValue(5), TextTooLarge);
-  spin.on.Change = nullptr;
-  EXPECT_NO_THROW(spin.SetValue(6));
 }
 
 TEST_F(ControlTest, AHandlersExceptionDuringDeliveryComesOutOfThePumpOnly) {

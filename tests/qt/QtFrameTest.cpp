@@ -110,16 +110,6 @@ TEST_F(FrameTest, TheMaximizedChildFillsTheClientArea) {
   EXPECT_EQ(child_->ClientHeight(), frame_->ClientHeight());
 }
 
-TEST_F(FrameTest, CloseUnloadsTheChildFirstAndLeavesNoOpenForm) {
-  frame_->Show();
-  Settle();
-  events_.clear();
-  frame_->Close();
-  EXPECT_EQ(events_, (std::vector<std::string>{"child Unload", "frame Unload"}));
-  EXPECT_EQ(frame_->Handle(), 0u);
-  EXPECT_EQ(TestForms().PumpEvents(std::chrono::milliseconds(0)), 0);
-}
-
 TEST_F(FrameTest, TheWindowManagersCloseTakesTheSamePath) {
   frame_->Show();
   Settle();

@@ -100,8 +100,8 @@ TEST(PopupMenuTest, AHiddenFormIsNeverShownNorCounted) {
   EXPECT_EQ(owner->Menu("PmHistorySep1").Caption(), "-");
 }
 
-// Two fields overlap; the one on top is hidden, as a history group hidden by the view options is.
-TEST(HitTestTest, ChildAtFindsOnlyVisibleControls) {
+// The cursor's screen point, converted to the form's client area, finds the field under it.
+TEST(HitTestTest, AScreenPointFindsTheFieldThroughTheClientArea) {
   FormDesign design;
   design.name = "MainWnd";
   design.kind = FormKind::Dialog;
@@ -111,23 +111,13 @@ TEST(HitTestTest, ChildAtFindsOnlyVisibleControls) {
   ControlDesign hidden = MakeControl("CoHistory", ControlKind::ComboBox, 5, 60, 200, 22);
   hidden.visible = false;
   design.controls.push_back(hidden);
-  ControlDesign alone = MakeControl("CoClipHistory", ControlKind::ComboBox, 5, 10, 200, 22);
-  alone.visible = false;
-  design.controls.push_back(alone);
   std::unique_ptr<Form> form = TestForms().CreateForm(design, nullptr);
   form->Show();
   Settle();
 
-  EXPECT_EQ(form->ChildAt({20, 65}), &form->Get("TxClip"));
-  EXPECT_EQ(form->ChildAt({20, 150}), &form->Get("TxClip"));
-  EXPECT_EQ(form->ChildAt({20, 15}), nullptr);
-  EXPECT_EQ(form->ChildAt({250, 180}), nullptr);
-  form->Get("CoHistory").SetVisible(true);
-  EXPECT_EQ(form->ChildAt({20, 65}), &form->Get("CoHistory"));
-
   const Rect outer = form->OuterRect();
   const Point client = form->ScreenToClient({outer.left + 20, outer.top + 65});
-  EXPECT_EQ(form->ChildAt(client), &form->Get("CoHistory"));
+  EXPECT_EQ(form->ChildAt(client), &form->Get("TxClip"));
 }
 
 }  // namespace

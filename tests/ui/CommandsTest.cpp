@@ -342,18 +342,18 @@ TEST_F(CommandsTest, TransferRequestThroughTheClipboardDeliversAndStops) {
 
 TEST_F(CommandsTest, OpeningTheTargetListRefillsItAndKeepsTheSelectedIndex) {
   AddWindow("b-window");
-  Field(MainWndNames::CoAppList).DropDown();  // RelayPad - [停止中], b-window, editor
-  EXPECT_EQ(Entries(Field(MainWndNames::CoAppList)), (Texts{"RelayPad - [停止中]", "b-window", "editor"}));
-  Field(MainWndNames::CoAppList).Choose(1);
+  Field(MainWndNames::CoAppList).DropDown();
+  EXPECT_EQ(Entries(Field(MainWndNames::CoAppList)), (Texts{"b-window", "editor", "RelayPad - [停止中]"}));
+  Field(MainWndNames::CoAppList).Choose(0);
   AddWindow("a-window");
   Field(MainWndNames::CoAppList).DropDown();
-  EXPECT_EQ(Field(MainWndNames::CoAppList).ListIndex(), 1);
+  EXPECT_EQ(Field(MainWndNames::CoAppList).ListIndex(), 0);
   EXPECT_EQ(Field(MainWndNames::CoAppList).Text(), "a-window");
 }
 
 TEST_F(CommandsTest, ChosenTargetReceivesTheText) {
   AddWindow("b-window");
-  Field(MainWndNames::CoAppList).Choose(2);
+  Field(MainWndNames::CoAppList).Choose(1);
   ASSERT_EQ(Field(MainWndNames::CoAppList).Text(), "editor");
   EditText("hello");
   Command(MainWndNames::MnTransCopyApp);

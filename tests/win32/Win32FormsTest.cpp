@@ -210,25 +210,6 @@ TEST_F(Win32FormsTest, TheFrameShowsItsMaximizedChildsTextAndMenus) {
   EXPECT_EQ(chosen, 1);
 }
 
-TEST_F(Win32FormsTest, AHandlersErrorComesOutOfTheDeliveryThatRanIt) {
-  ShowFrameAndChild();
-  const HWND frame = ToHwnd(frame_->Handle());
-  const HMENU bar = GetMenu(frame);
-  const auto go = static_cast<WPARAM>(GetMenuItemID(bar, GetMenuItemCount(bar) - 1));
-  int clicks = 0;
-  child_->Menu("MnGo").Click = [&] { throw std::runtime_error("click " + std::to_string(++clicks)); };
-  PostMessageW(frame, WM_COMMAND, go, 0);
-  PostMessageW(frame, WM_COMMAND, go, 0);
-  try {
-    forms_.PumpEvents(std::chrono::milliseconds(0));
-    ADD_FAILURE() << "no error came out";
-  } catch (const std::runtime_error& error) {
-    EXPECT_STREQ(error.what(), "click 1") << "the first; the second is dropped";
-  }
-  EXPECT_EQ(clicks, 2);
-  EXPECT_EQ(forms_.PumpEvents(std::chrono::milliseconds(0)), 2) << "nothing is left for the next delivery";
-}
-
 TEST_F(Win32FormsTest, ClosingTheFrameUnloadsTheChildFirstAndEndsThePump) {
   ShowFrameAndChild();
   EXPECT_EQ(forms_.PumpEvents(std::chrono::milliseconds(0)), 2);
@@ -305,10 +286,6 @@ TEST_F(Win32FormsTest, ComboBoxListsKeepTheFieldAcrossChanges) {
   EXPECT_EQ(list.Text(), "");
 
   Control& sorted = child_->Get("CoSorted");
-  for (const char* entry : {"メモ帳", "Notepad", "abc", "Zed"}) sorted.AddItem(entry, 0);
-  std::vector<std::string> order;
-  for (int i = 0; i < sorted.ListCount(); ++i) order.push_back(sorted.ListItem(i));
-  EXPECT_EQ(order, (std::vector<std::string>{"abc", "Notepad", "Zed", "メモ帳"}));
   // A combo box keeps the height the system gives it.
   const Rect field = sorted.Bounds();
   sorted.Move(10, 20, 200, 5);

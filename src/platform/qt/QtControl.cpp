@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/ListOrder.h"
 #include "platform/Twips.h"
 #include "platform/qt/ControlWidgets.h"
 #include "platform/qt/DesignColours.h"
@@ -270,13 +271,10 @@ void QtControl::AddItem(std::string_view text, int index) {
   const int count = combo_->count();
   if (index < -1 || index > count) return;
   const QString shown = ToWidgetText(text);
-  int position = index < 0 ? count : index;
-  if (sorted_) {
-    position = 0;
-    while (position < count && QString::compare(combo_->EntryText(position), shown, Qt::CaseInsensitive) <= 0) {
-      ++position;
-    }
-  }
+  const int position = !sorted_
+                           ? (index < 0 ? count : index)
+                           : SortedPlace(
+                                 count, [this](int i) { return combo_->EntryEngineText(i).toStdString(); }, text);
   KeepFieldAcross(
       [&] { combo_->InsertEntry(position, shown, QByteArray(text.data(), static_cast<qsizetype>(text.size()))); });
 }

@@ -4,6 +4,8 @@
 #include <QMenuBar>
 #include <QMetaObject>
 
+#include "platform/AccessKeys.h"
+#include "platform/ContainerOrder.h"
 #include "platform/FormParts.h"
 #include "platform/QuitRequest.h"
 #include "platform/Twips.h"
@@ -19,19 +21,25 @@
 namespace relaypad::platform::qt {
 
 QtForm::QtForm(Runtime& runtime, const FormDesign& design, QtForm* owner)
-    : runtime_(runtime), kind_(design.kind), dpi_(runtime.Dpi()), caption_(design.caption) {
+    : runtime_(runtime),
+      kind_(design.kind),
+      dpi_(runtime.Dpi()),
+      designs_(design.controls),
+      life_(on, [&runtime](const std::function<void()>& handler) { runtime.Call(handler); }),
+      caption_(design.caption) {
   CreateFormWindow(design, owner);
   PaintDesignGrey(*window_->Client());
   window_->SetTitle(ToWidgetText(caption_));
-  CreateControls(design.controls, kind_ == FormKind::Dialog);
-  ArrangeControls(design.controls);
+  CreateControls(kind_ == FormKind::Dialog);
+  ArrangeControls();
   window_->ControlsArranged();
   CreateMenus(design.menus);
   if (kind_ == FormKind::MdiChild) frame_->AddChild(*this);  // last: a form that failed to build is no child
 }
 
 QtForm::~QtForm() {
-  if (shown_) {
+  life_.Forget();
+  if (life_.IsShown()) {
     runtime_.FormClosed();
     window_->Hide();
   }
@@ -67,48 +75,30 @@ void QtForm::CreateFormWindow(const FormDesign& design, QtForm* owner) {
   throw PlatformError("unknown form kind");
 }
 
-void QtForm::CreateControls(const std::vector<ControlDesign>& designs, bool inDialog) {
+void QtForm::CreateControls(bool inDialog) {
   QWidget& client = *window_->Client();
-  controls_.resize(designs.size());
-  // A control's container comes first, wherever the design lists it.
-  for (bool progress = true; progress;) {
-    progress = false;
-    for (std::size_t i = 0; i < designs.size(); ++i) {
-      if (controls_[i]) continue;
-      QWidget* parent = &client;
-      if (!designs[i].parent.empty()) {
-        parent = nullptr;
-        for (std::size_t j = 0; j < designs.size(); ++j) {
-          if (designs[j].name == designs[i].parent && controls_[j]) parent = &controls_[j]->Widget();
-        }
-        if (parent == nullptr) continue;
-      }
-      controls_[i] = std::make_unique<QtControl>(runtime_, designs[i], *parent, client, dpi_, inDialog);
-      progress = true;
-    }
-  }
-  for (std::size_t i = 0; i < designs.size(); ++i) {
-    if (!controls_[i]) throw PlatformError("a control's container is missing from the design");
+  controls_.resize(designs_.size());
+  for (const ControlPlace& place : ContainerOrder(designs_)) {
+    QWidget& parent = place.container ? controls_[*place.container]->Widget() : client;
+    controls_[place.control] =
+        std::make_unique<QtControl>(runtime_, designs_[place.control], parent, client, dpi_, inDialog);
   }
 }
 
-void QtForm::ArrangeControls(const std::vector<ControlDesign>& designs) {
+void QtForm::ArrangeControls() {
   QWidget* previousInTabOrder = nullptr;
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     QtControl& control = *controls_[i];
-    if (control.Kind() == ControlKind::Strip && designs[i].parent.empty() &&
+    if (control.Kind() == ControlKind::Strip && designs_[i].parent.empty() &&
         window_->DockStrip(control.Widget())) {
       control.MarkDocked();
     }
     if (control.Kind() == ControlKind::Label) {
-      for (std::size_t j = i + 1; j < controls_.size(); ++j) {
-        if (controls_[j]->TakesFocus()) {
-          control.SetBuddy(*controls_[j]);
-          break;
-        }
+      if (const std::optional<std::size_t> target = AccessKeyTarget(designs_, i)) {
+        control.SetBuddy(*controls_[*target]);
       }
     }
-    if (designs[i].cancelButton && control.Button() != nullptr) window_->SetCancelButton(*control.Button());
+    if (designs_[i].cancelButton && control.Button() != nullptr) window_->SetCancelButton(*control.Button());
     if (control.TakesFocus()) {
       if (previousInTabOrder != nullptr) QWidget::setTabOrder(previousInTabOrder, &control.Widget());
       previousInTabOrder = &control.Widget();
@@ -176,19 +166,12 @@ void QtForm::SetCaption(std::string_view caption) {
   window_->SetTitle(ToWidgetText(caption_));
 }
 
-WindowHandle QtForm::Handle() const { return shown_ ? window_->Handle() : 0; }
-
-void QtForm::Load() {
-  if (loaded_) return;
-  loaded_ = true;
-  runtime_.Call(on.Load);
-}
+WindowHandle QtForm::Handle() const { return life_.IsShown() ? window_->Handle() : 0; }
 
 void QtForm::Show() {
   runtime_.Run([this] {
-    Load();
-    if (kind_ == FormKind::Hidden || shown_) return;
-    shown_ = true;
+    if (!life_.Load() || kind_ == FormKind::Hidden || life_.IsShown()) return;
+    life_.MarkShown();
     runtime_.FormOpened();
     window_->Show();
     WindowGeometryChanged();  // the first display's Resize, when showing brought no resize of its own
@@ -197,11 +180,11 @@ void QtForm::Show() {
 
 void QtForm::ShowModal() {
   if (kind_ != FormKind::Dialog) throw PlatformError("only a dialog can be shown modally");
-  if (shown_) throw PlatformError("the dialog is shown already");
+  if (life_.IsShown()) throw PlatformError("the dialog is shown already");
   if (QuitWasRequested()) return;  // the run ends: the dialog would be cancelled at once
   runtime_.Run([this] {
-    Load();
-    shown_ = true;
+    if (!life_.Load()) return;
+    life_.MarkShown();
     runtime_.FormOpened();
     window_->Exec();
     CloseWindow();  // when something else than Close ended the dialog
@@ -215,22 +198,15 @@ void QtForm::Close() {
 void QtForm::CloseRequested() { CloseWindow(); }
 
 void QtForm::CloseWindow() {
-  if (closing_) return;
-  closing_ = true;
-  if (kind_ == FormKind::MdiFrame) {
-    for (QtForm* child : frame_->Children()) child->CloseWindow();
-  }
-  if (loaded_) {
-    loaded_ = false;
-    runtime_.Call(on.Unload);
-  }
-  if (shown_) {
-    shown_ = false;
-    reported_.reset();
-    runtime_.FormClosed();
-    window_->Hide();
-  }
-  closing_ = false;
+  life_.Close(
+      [this] {
+        if (kind_ != FormKind::MdiFrame) return;
+        for (QtForm* child : frame_->Children()) child->CloseWindow();
+      },
+      [this] {
+        runtime_.FormClosed();
+        window_->Hide();
+      });
 }
 
 WindowState QtForm::State() const { return window_->State(); }
@@ -260,17 +236,7 @@ Point QtForm::ScreenToClient(Point screen) const {
   return {client.x(), client.y()};
 }
 
-Control* QtForm::ChildAt(Point client) {
-  QWidget* area = window_->Client();
-  // Qt's own hit test skips hidden widgets and the graphic ones that let the mouse through.
-  for (QWidget* hit = area->childAt(QPoint(client.x, client.y)); hit != nullptr && hit != area;
-       hit = hit->parentWidget()) {
-    for (const auto& control : controls_) {
-      if (&control->Widget() == hit) return control.get();
-    }
-  }
-  return nullptr;
-}
+Control* QtForm::ChildAt(Point client) { return ControlAt(designs_, controls_, client); }
 
 void QtForm::TrackPopupMenu(int position, Point screen) {
   if (position < 0 || position >= static_cast<int>(menus_.size()) || QuitWasRequested()) return;
@@ -291,11 +257,8 @@ void QtForm::TrackPopupMenu(int position, Point screen) {
 }
 
 void QtForm::WindowGeometryChanged() {
-  if (!shown_ || closing_) return;
-  const Geometry now{window_->State(), window_->Client()->size()};
-  if (reported_ == now) return;
-  reported_ = now;
-  runtime_.Call(on.Resize);
+  const QSize client = window_->Client()->size();
+  life_.Report({.state = window_->State(), .width = client.width(), .height = client.height()});
 }
 
 }  // namespace relaypad::platform::qt

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FormLifecycle.h"
 #include "platform/Platform.h"
 #include "platform/qt/FormWindow.h"
 #include "platform/qt/QtControl.h"
@@ -48,42 +49,33 @@ class QtForm final : public Form, private FormEvents {
   void TrackPopupMenu(int position, Point screen) override;
 
  private:
-  struct Geometry {
-    WindowState state;
-    QSize clientSize;
-    friend bool operator==(const Geometry&, const Geometry&) = default;
-  };
-
   void WindowGeometryChanged() override;
   void CloseRequested() override;
 
   void CreateFormWindow(const FormDesign& design, QtForm* owner);
-  void CreateControls(const std::vector<ControlDesign>& designs, bool inDialog);
+  void CreateControls(bool inDialog);
   // Docks the strips, gives labels their buddies, the dialog its cancel button, and sets the tab order.
-  void ArrangeControls(const std::vector<ControlDesign>& designs);
+  void ArrangeControls();
   void CreateMenus(const std::vector<MenuDesign>& designs);
   void AddMenuItems(QMenu& menu, const std::vector<MenuDesign>& designs);
   QtMenuItem& AddMenuItem(const MenuDesign& design, QAction& action);
   void MenuItemChosen(QtMenuItem& item);
-  void Load();
   // Close without rethrowing a handler's exception, for calls from Qt's event delivery.
   void CloseWindow();
 
   Runtime& runtime_;
   const FormKind kind_;
   const int dpi_;
+  const std::vector<ControlDesign> designs_;
+  FormLifecycle life_;
   std::shared_ptr<FrameWindow> frame_;  // the frame itself, or an MDI child's frame
   std::shared_ptr<FormWindow> window_;
   std::vector<std::unique_ptr<QtControl>> controls_;  // in design order
   std::map<std::string, std::unique_ptr<QtMenuItem>, std::less<>> menuItems_;
   std::vector<QPointer<QMenu>> menus_;  // by position; null for a command on the menu bar
   std::string caption_;
-  bool loaded_ = false;
-  bool shown_ = false;
-  bool closing_ = false;
   bool trackingPopup_ = false;
   QtMenuItem* popupChoice_ = nullptr;
-  std::optional<Geometry> reported_;
 };
 
 }  // namespace relaypad::platform::qt

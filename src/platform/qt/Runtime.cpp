@@ -3,29 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <cmath>
-#include <utility>
 
 namespace relaypad::platform::qt {
-
-void Runtime::Call(const std::function<void()>& handler) {
-  if (!handler) return;
-  try {
-    handler();
-  } catch (...) {
-    if (!pending_) pending_ = std::current_exception();
-  }
-}
-
-void Runtime::Run(const std::function<void()>& body) {
-  std::exception_ptr outer = std::exchange(pending_, nullptr);
-  try {
-    body();
-  } catch (...) {
-    pending_ = outer;
-    throw;
-  }
-  if (std::exception_ptr raised = std::exchange(pending_, outer)) std::rethrow_exception(raised);
-}
 
 void Runtime::CallKeyPress(const std::function<void()>& handler, bool shift) {
   const bool outer = std::exchange(shiftWithKey_, shift);

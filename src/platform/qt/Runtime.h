@@ -2,8 +2,9 @@
 #pragma once
 
 #include <QMargins>
-#include <exception>
 #include <functional>
+
+#include "platform/HandlerErrors.h"
 
 namespace relaypad::platform::qt {
 
@@ -13,12 +14,10 @@ class Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  // Runs an event handler. An exception must not cross Qt's event delivery: the first one is kept for the
-  // enclosing Run to throw; later ones of the same Run are dropped.
-  void Call(const std::function<void()>& handler);
-  // Runs a platform call that may deliver events, then throws the first exception of a handler that ran
-  // inside it. A handler's exception from before the call waits for its own Run.
-  void Run(const std::function<void()>& body);
+  // Runs an event handler; no exception may cross Qt's event delivery (HandlerErrors.h).
+  void Call(const std::function<void()>& handler) { errors_.Call(handler); }
+  // Runs a platform call that may deliver events, then throws the first exception of a handler inside it.
+  void Run(const std::function<void()>& body) { errors_.Run(body); }
 
   // Runs a KeyPress handler for a key typed with or without Shift, as its event says.
   void CallKeyPress(const std::function<void()>& handler, bool shift);
@@ -37,7 +36,7 @@ class Runtime {
   void NoteFrameMargins(const QMargins& margins) { frameMargins_ = margins; }
 
  private:
-  std::exception_ptr pending_;
+  HandlerErrors errors_;
   int openForms_ = 0;
   bool shiftWithKey_ = false;
   QMargins frameMargins_;

@@ -6,6 +6,7 @@
 #include "platform/Cp932.h"
 #include "platform/FormParts.h"
 #include "platform/LineBreaks.h"
+#include "platform/ListOrder.h"
 #include "platform/Twips.h"
 #include "platform/Utf8.h"
 #include "platform/sim/SimForm.h"
@@ -97,16 +98,12 @@ std::string SimControl::ListItem(int index) const {
 void SimControl::AddItem(std::string_view text, int index) {
   std::string entry = SanitizeUtf8(text);
   if (entry.size() > capacity_) throw TextTooLarge();
-  std::vector<std::string>::iterator place;
-  if (design_.sorted) {
-    place = std::ranges::upper_bound(entries_, entry);
-  } else if (index == -1) {
-    place = entries_.end();
-  } else if (index >= 0 && index <= ListCount()) {
-    place = entries_.begin() + index;
-  } else {
-    return;
-  }
+  if (index < -1 || index > ListCount()) return;
+  const auto place =
+      entries_.begin() +
+      (design_.sorted ? SortedPlace(
+                            ListCount(), [&](int i) { return entries_[static_cast<std::size_t>(i)]; }, entry)
+                      : (index == -1 ? ListCount() : index));
   const int inserted = static_cast<int>(place - entries_.begin());
   entries_.insert(place, std::move(entry));
   if (listIndex_ >= inserted) ++listIndex_;

@@ -29,7 +29,7 @@ class SimControl final : public Control {
   void ReplaceSelection(std::string_view text) override;
   int ListCount() const override;
   std::string ListItem(int index) const override;
-  // Out-of-range indexes are ignored; a sorted list keeps byte order, an equal entry after the others.
+  // Out-of-range indexes are ignored; a sorted list keeps the order of ListOrder.h.
   void AddItem(std::string_view text, int index) override;
   // The selected entry removed, none is selected and the field keeps its text.
   void RemoveItem(int index) override;
@@ -60,6 +60,7 @@ class SimControl final : public Control {
 
   const ControlDesign& Design() const { return design_; }
   const std::string& Name() const { return design_.name; }
+  int Index() const { return design_.index; }
   ControlKind Kind() const { return design_.kind; }
   SimForm& Owner() const { return form_; }
   // The control that contains it (a strip's button), or nullptr.

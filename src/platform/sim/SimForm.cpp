@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/AccessKeys.h"
+#include "platform/ContainerOrder.h"
+#include "platform/FormParts.h"
 #include "platform/Twips.h"
 #include "platform/Utf8.h"
 #include "platform/sim/SimForms.h"
@@ -10,10 +13,6 @@
 namespace relaypad::platform::sim {
 
 namespace {
-
-bool Holds(const Rect& rect, Point point) {
-  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
 
 SimMenuItem* FindItem(const SimMenuItem& menu, std::string_view name) {
   for (SimMenuItem* item : menu.Items()) {
@@ -26,7 +25,14 @@ SimMenuItem* FindItem(const SimMenuItem& menu, std::string_view name) {
 }  // namespace
 
 SimForm::SimForm(SimForms& runtime, const FormDesign& design, SimForm* frame)
-    : runtime_(runtime), design_(design), frame_(frame), caption_(SanitizeUtf8(design.caption)) {
+    : runtime_(runtime),
+      design_(design),
+      frame_(frame),
+      life_(on,
+            [](const std::function<void()>& handler) {
+              if (handler) handler();
+            }),
+      caption_(SanitizeUtf8(design.caption)) {
   const int dpi = runtime.Dpi();
   const int left = TwipsToPixels(design.left, dpi);
   const int top = TwipsToPixels(design.top, dpi);
@@ -37,12 +43,8 @@ SimForm::SimForm(SimForms& runtime, const FormDesign& design, SimForm* frame)
   for (const ControlDesign& control : design.controls) {
     controls_.push_back(std::make_unique<SimControl>(*this, control, dpi));
   }
-  for (const std::unique_ptr<SimControl>& control : controls_) {
-    if (control->Design().parent.empty()) continue;
-    auto container = std::ranges::find_if(
-        controls_, [&](const std::unique_ptr<SimControl>& c) { return c->Name() == control->Design().parent; });
-    if (container == controls_.end()) throw PlatformError("forms: a control's container is not in the design");
-    control->SetContainer(container->get());
+  for (const ControlPlace& place : ContainerOrder(design.controls)) {
+    if (place.container) controls_[place.control]->SetContainer(controls_[*place.container].get());
   }
   AddMenus(design.menus, nullptr);
   if (frame_ != nullptr) {
@@ -65,6 +67,7 @@ SimForm::~SimForm() {
 void SimForm::AddMenus(const std::vector<MenuDesign>& designs, SimMenuItem* parent) {
   for (const MenuDesign& design : designs) {
     SimMenuItem& item = *menuItems_.emplace_back(std::make_unique<SimMenuItem>(design));
+    menuByName_.emplace(design.name, &item);
     if (parent != nullptr) {
       parent->AddItem(item);
     } else {
@@ -74,26 +77,16 @@ void SimForm::AddMenus(const std::vector<MenuDesign>& designs, SimMenuItem* pare
   }
 }
 
-SimControl& SimForm::Get(std::string_view name, int index) {
-  for (const std::unique_ptr<SimControl>& control : controls_) {
-    if (control->Name() == name && control->Design().index == index) return *control;
-  }
-  throw std::out_of_range("forms: no control " + std::string(name) + " in " + Name());
-}
+SimControl& SimForm::Get(std::string_view name, int index) { return FindControl(controls_, name, index); }
 
-SimMenuItem& SimForm::Menu(std::string_view name) {
-  for (const std::unique_ptr<SimMenuItem>& item : menuItems_) {
-    if (item->Name() == name) return *item;
-  }
-  throw std::out_of_range("forms: no menu item " + std::string(name) + " in " + Name());
-}
+SimMenuItem& SimForm::Menu(std::string_view name) { return FindMenuItem(menuByName_, name); }
 
 std::string SimForm::Caption() const { return caption_; }
 
 void SimForm::SetCaption(std::string_view caption) { caption_ = SanitizeUtf8(caption); }
 
 std::string SimForm::DisplayedTitle() const {
-  if (child_ != nullptr && child_->open_ && child_->state_ == WindowState::Maximized) {
+  if (child_ != nullptr && child_->IsOpen() && child_->state_ == WindowState::Maximized) {
     return caption_ + " - [" + child_->caption_ + "]";
   }
   return caption_;
@@ -101,27 +94,22 @@ std::string SimForm::DisplayedTitle() const {
 
 WindowHandle SimForm::Handle() const {
   if (Kind() != FormKind::MdiChild) return handle_;
-  return frame_ != nullptr && loaded_ && !closed_ ? frame_->handle_ : 0;
+  return frame_ != nullptr && life_.IsLoaded() && !IsClosed() ? frame_->handle_ : 0;
 }
 
 // ---------------------------------------------------------------------------
 // Life cycle
 
 void SimForm::Show() {
-  if (closed_) return;
-  if (open_) {
+  if (IsClosed()) return;
+  if (IsOpen()) {
     if (handle_ != 0) runtime_.windows_.Activate(handle_);
     return;
   }
   const bool ownWindow = Kind() == FormKind::MdiFrame || Kind() == FormKind::Dialog;
   if (ownWindow && handle_ == 0) handle_ = runtime_.windows_.AddFormWindow(*this);
-  if (!loaded_) {
-    loaded_ = true;
-    if (on.Load) on.Load();
-  }
-  // Load may have closed the form; a Hidden form is never shown.
-  if (closed_ || Kind() == FormKind::Hidden) return;
-  open_ = true;
+  if (!life_.Load() || Kind() == FormKind::Hidden) return;
+  life_.MarkShown();
   if (ownWindow) runtime_.windows_.ActivateWithoutRestore(handle_);
   ReportSize();
   FocusFirstControl();
@@ -135,8 +123,8 @@ void SimForm::ShowModal() {
     const SimForms::ModalScope modal(runtime_, this);
     Show();
     const std::function<void(SimForm&)> script = runtime_.TakeModalScript();
-    if (script && open_) script(*this);
-    closedBySim = !closed_;
+    if (script && IsOpen()) script(*this);
+    closedBySim = !IsClosed();
     Close();
   }
   runtime_.modals_.push_back({.form = Name(), .closedBySim = closedBySim});
@@ -144,16 +132,13 @@ void SimForm::ShowModal() {
 }
 
 void SimForm::Close() {
-  if (closed_ || closing_) return;
-  if (!loaded_) {
-    closed_ = true;
-    return;
-  }
-  closing_ = true;
-  if (child_ != nullptr) child_->Close();
-  if (on.Unload) on.Unload();
-  closed_ = true;
-  open_ = false;
+  if (IsClosed()) return;
+  life_.Close(
+      [this] {
+        if (child_ != nullptr) child_->Close();
+      },
+      {});
+  if (!IsClosed()) return;  // a call from inside the closing
   ForgetFocusOfThisForm();
   if (handle_ != 0) {
     runtime_.windows_.DestroyWindow(handle_);
@@ -170,7 +155,7 @@ void SimForm::SetState(WindowState state) {
   if (state == state_) return;
   if (state == WindowState::Minimized) stateBeforeMinimized_ = state_;
   state_ = state;
-  if (handle_ == 0 || !open_) return;
+  if (handle_ == 0 || !IsOpen()) return;
   runtime_.windows_.WindowChanged(handle_);
   ReportSize();
 }
@@ -246,22 +231,10 @@ Point SimForm::ScreenToClient(Point screen) const {
   return {.x = screen.x - client.left, .y = screen.y - client.top};
 }
 
-SimControl* SimForm::ChildAt(Point client) {
-  for (auto control = controls_.rbegin(); control != controls_.rend(); ++control) {
-    if ((*control)->Container() == nullptr && (*control)->IsVisible() && Holds((*control)->Bounds(), client)) {
-      return control->get();
-    }
-  }
-  return nullptr;
-}
+SimControl* SimForm::ChildAt(Point client) { return ControlAt(design_.controls, controls_, client); }
 
 void SimForm::ReportSize() {
-  if (!open_) return;
-  const std::pair size{ClientWidth(), ClientHeight()};
-  if (size != reportedSize_) {
-    reportedSize_ = size;
-    if (on.Resize) on.Resize();
-  }
+  life_.Report({.state = state_, .width = ClientWidth(), .height = ClientHeight()});
   if (child_ != nullptr) child_->ReportSize();
 }
 
@@ -303,8 +276,8 @@ bool SimForm::TopLevelMinimized() const { return TopLevel().state_ == WindowStat
 SimControl* SimForm::FocusedControl() const { return TopLevel().focused_; }
 
 bool SimForm::CanFocusControls() const {
-  if (!open_ || Kind() == FormKind::Hidden) return false;
-  return Kind() != FormKind::MdiChild || (frame_ != nullptr && frame_->open_);
+  if (!IsOpen() || Kind() == FormKind::Hidden) return false;
+  return Kind() != FormKind::MdiChild || (frame_ != nullptr && frame_->IsOpen());
 }
 
 bool SimForm::IsActive() const {
@@ -350,6 +323,16 @@ void SimForm::RunKeyPress(const std::function<void(int&)>& handler, int& ch) {
   } key{runtime_.shiftWithKey_};
   key.shift = runtime_.windows_.KeyDown(kVkShift);
   handler(ch);
+}
+
+void SimForm::PressAccessKey(char32_t key) {
+  if (!IsReachable()) throw std::logic_error("sim: the user cannot reach " + Name());
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    if (controls_[i]->Kind() != ControlKind::Label || AccessKeyOf(controls_[i]->Text()) != key) continue;
+    if (const std::optional<std::size_t> target = AccessKeyTarget(design_.controls, i))
+      controls_[*target]->SetFocus();
+    return;
+  }
 }
 
 void SimForm::PressDialogButton(bool defaultButton) {

@@ -8,12 +8,14 @@
 // last reported, the first display included.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/FormLifecycle.h"
 #include "platform/Platform.h"
 #include "platform/sim/SimControl.h"
 #include "platform/sim/SimMenuItem.h"
@@ -54,7 +56,6 @@ class SimForm final : public Form, private FormWindow {
   double FontPoints() const override;
   void SetMinimumClientSize(int width, int height) override { minimumClient_ = {0, 0, width, height}; }
   Point ScreenToClient(Point screen) const override;
-  // Only the form's direct controls, the last in design order on top.
   SimControl* ChildAt(Point client) override;
   // Records the popup and, when the test chose an item of that submenu, delivers its Click at the next pump.
   void TrackPopupMenu(int position, Point screen) override;
@@ -63,8 +64,8 @@ class SimForm final : public Form, private FormWindow {
   const std::string& Name() const { return design_.name; }
   FormKind Kind() const { return design_.kind; }
   // Shown and not closed.
-  bool IsOpen() const { return open_; }
-  bool IsClosed() const { return closed_; }
+  bool IsOpen() const { return life_.IsShown(); }
+  bool IsClosed() const { return life_.IsClosed(); }
   // A frame shows "<caption> - [<child's caption>]" while its child is open and maximized.
   std::string DisplayedTitle() const;
   // In screen pixels.
@@ -77,6 +78,9 @@ class SimForm final : public Form, private FormWindow {
   Rect MinimumClientSize() const { return minimumClient_; }
   // The user picks the menu item: its Click runs. Throws std::logic_error when the form is out of reach.
   void ClickMenu(std::string_view name);
+  // The user presses Alt and the key (a small letter): the label that has it focuses its target. Throws
+  // std::logic_error when the form is out of reach.
+  void PressAccessKey(char32_t key);
 
   // For its controls.
   bool CanFocusControls() const;
@@ -96,7 +100,7 @@ class SimForm final : public Form, private FormWindow {
  private:
   std::string WindowTitle() const override { return DisplayedTitle(); }
   Rect WindowRect() const override { return OuterRect(); }
-  bool WindowShown() const override { return open_; }
+  bool WindowShown() const override { return IsOpen(); }
   bool WindowMinimized() const override { return state_ == WindowState::Minimized; }
   void SetWindowMinimized(bool minimized) override;
   void CloseWindow() override { Close(); }
@@ -116,8 +120,10 @@ class SimForm final : public Form, private FormWindow {
   FormDesign design_;
   SimForm* frame_ = nullptr;
   SimForm* child_ = nullptr;
+  FormLifecycle life_;
   std::vector<std::unique_ptr<SimControl>> controls_;
   std::vector<std::unique_ptr<SimMenuItem>> menuItems_;
+  std::map<std::string, SimMenuItem*, std::less<>> menuByName_;
   std::vector<SimMenuItem*> menuBar_;
   std::string caption_;
   Rect normal_;
@@ -126,11 +132,6 @@ class SimForm final : public Form, private FormWindow {
   double fontPoints_ = 9;
   Rect minimumClient_;
   WindowHandle handle_ = 0;
-  bool loaded_ = false;
-  bool open_ = false;
-  bool closing_ = false;
-  bool closed_ = false;
-  std::optional<std::pair<int, int>> reportedSize_;
   SimControl* focused_ = nullptr;
 };
 

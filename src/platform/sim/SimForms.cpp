@@ -23,7 +23,9 @@ int SimForms::PumpEvents(std::chrono::milliseconds wait) {
   // Events posted while these run wait for the next pump, so a handler that posts again cannot loop.
   std::deque<std::function<void()>> due;
   due.swap(pending_);
-  for (const std::function<void()>& event : due) event();
+  handlerErrors_.Run([&] {
+    for (const std::function<void()>& event : due) handlerErrors_.Call(event);
+  });
   return OpenForms();
 }
 

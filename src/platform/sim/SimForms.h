@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/HandlerErrors.h"
 #include "platform/Platform.h"
 #include "platform/sim/SimForm.h"
 #include "platform/sim/SimWindows.h"
@@ -46,7 +47,8 @@ class SimForms final : public Forms {
 
   // An MDI child needs a frame without an open child.
   std::unique_ptr<Form> CreateForm(const FormDesign& design, Form* parent) override;
-  // Runs the events pending when called, in order; never waits (the wait asked for is recorded).
+  // Runs the events pending when called, in order, then throws the first exception one of them threw; never
+  // waits (the wait asked for is recorded).
   int PumpEvents(std::chrono::milliseconds wait) override;
   // Recorded; the box closes at once, after the script queued for it, if any.
   void MessageBox(std::string_view text) override;
@@ -114,6 +116,7 @@ class SimForms final : public Forms {
   std::vector<Notice> notices_;
   std::vector<ModalRecord> modals_;
   std::vector<PopupRecord> popups_;
+  HandlerErrors handlerErrors_;
   std::chrono::milliseconds lastWait_{0};
   bool quitRequested_ = false;
 };

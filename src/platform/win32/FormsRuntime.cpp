@@ -1,10 +1,10 @@
 #include "platform/win32/FormsRuntime.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "platform/win32/UiFonts.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/Win32Form.h"
 
 namespace relaypad::platform::win32 {
 namespace {
@@ -35,30 +35,15 @@ FormsRuntime::~FormsRuntime() {
   DeleteObject(lightGrey_);
 }
 
-void FormsRuntime::Call(const std::function<void()>& handler) {
-  if (!handler) return;
-  try {
-    handler();
-  } catch (...) {
-    std::exception_ptr& slot = handlerErrors_.back();
-    if (!slot) slot = std::current_exception();
-  }
-}
-
-void FormsRuntime::Run(const std::function<void()>& body) {
-  handlerErrors_.emplace_back();
-  try {
-    body();
-  } catch (...) {
-    handlerErrors_.pop_back();
-    throw;
-  }
-  const std::exception_ptr noted = std::move(handlerErrors_.back());
-  handlerErrors_.pop_back();
-  if (noted) std::rethrow_exception(noted);
-}
-
 void FormsRuntime::RemoveForm(Win32Form& form) { std::erase(forms_, &form); }
+
+HWND FormsRuntime::ShownFrame() const {
+  HWND frame = nullptr;
+  for (const Win32Form* form : forms_) {
+    if (form->Kind() == FormKind::MdiFrame && form->IsShown()) frame = form->TopLevelWindow();
+  }
+  return frame;
+}
 
 WORD FormsRuntime::AddMenuItem(Win32MenuItem& item) {
   for (WORD tried = 0; tried < kLastMenuId; ++tried) {

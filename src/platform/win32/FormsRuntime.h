@@ -2,12 +2,12 @@
 // light grey of windows and labels.
 #pragma once
 
-#include <exception>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/HandlerErrors.h"
 #include "platform/win32/Win32Api.h"
 
 namespace relaypad::platform::win32 {
@@ -22,12 +22,11 @@ class FormsRuntime {
   FormsRuntime(const FormsRuntime&) = delete;
   FormsRuntime& operator=(const FormsRuntime&) = delete;
 
-  // Runs an event handler from a window procedure, which no exception may cross: the handler's first
-  // exception is noted for the innermost Run in progress, later ones are dropped.
-  void Call(const std::function<void()>& handler);
-  // Runs a platform call in which the system may call window procedures; once it has returned, throws the
-  // first exception a handler noted for it. The body's own exception goes first, and the handlers' are dropped.
-  void Run(const std::function<void()>& body);
+  // Runs an event handler from a window procedure, which no exception may cross (HandlerErrors.h).
+  void Call(const std::function<void()>& handler) { errors_.Call(handler); }
+  // Runs a platform call in which the system may call window procedures, then throws the first exception of a
+  // handler inside it.
+  void Run(const std::function<void()>& body) { errors_.Run(body); }
 
   void FormOpened() { ++openForms_; }
   void FormClosed() { --openForms_; }
@@ -37,6 +36,8 @@ class FormsRuntime {
   void AddForm(Win32Form& form) { forms_.push_back(&form); }
   void RemoveForm(Win32Form& form);
   const std::vector<Win32Form*>& Forms() const { return forms_; }
+  // The window of the MDI frame shown last; nullptr while none is shown.
+  HWND ShownFrame() const;
 
   // A command id for the item, unique among all forms, or 0 when none is left.
   WORD AddMenuItem(Win32MenuItem& item);
@@ -58,9 +59,7 @@ class FormsRuntime {
   static constexpr double kFontPoints = 9;
 
  private:
-  // One slot for each Run in progress, the innermost last; the first slot is for handlers that the system calls
-  // outside every Run (while a window is created, say), which no caller is waiting for.
-  std::vector<std::exception_ptr> handlerErrors_ = std::vector<std::exception_ptr>(1);
+  HandlerErrors errors_;
   int openForms_ = 0;
   std::vector<Win32Form*> forms_;
   std::map<WORD, Win32MenuItem*> menuItems_;

@@ -3,11 +3,13 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <utility>
 
+#include "platform/AccessKeys.h"
 #include "platform/Cp932.h"
 #include "platform/FormParts.h"
+#include "platform/LetterCase.h"
+#include "platform/ListOrder.h"
 #include "platform/Twips.h"
 #include "platform/win32/FormsRuntime.h"
 #include "platform/win32/ProgramIcon.h"
@@ -45,8 +47,8 @@ WindowKind KindOf(const ControlDesign& design, bool inDialog) {
     case ControlKind::MultiLineEditBox:
       return {L"EDIT", tabStop | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL, WS_EX_CLIENTEDGE};
     case ControlKind::ComboBox:
-      return {L"COMBOBOX", tabStop | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL | (design.sorted ? CBS_SORT : 0u),
-              0};
+      // Not CBS_SORT: a sorted list keeps the order every backend keeps (ListOrder.h).
+      return {L"COMBOBOX", tabStop | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0};
     case ControlKind::CheckBox:
       return {L"BUTTON", tabStop | BS_AUTOCHECKBOX, 0};
     case ControlKind::Button:
@@ -93,6 +95,7 @@ Win32Control::Win32Control(FormsRuntime& runtime, Win32Form& form, const Control
       defaultButton_(design.defaultButton),
       cancelButton_(design.cancelButton),
       centred_(design.align == Align::Centre),
+      sorted_(design.sorted),
       maxBytes_(design.maxBytes > 0 ? static_cast<std::size_t>(design.maxBytes) : 0),
       caption_(design.caption) {
   const WindowKind kind = KindOf(design, form.Kind() == FormKind::Dialog);
@@ -146,16 +149,7 @@ Win32Control::~Win32Control() {
 
 bool Win32Control::TakesFocus() const { return KindTakesFocus(kind_); }
 
-wchar_t Win32Control::AccessKey() const {
-  if (kind_ != ControlKind::Label) return 0;
-  const std::wstring caption = ToWide(caption_);
-  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != L'&') continue;
-    if (caption[i + 1] != L'&') return static_cast<wchar_t>(std::towlower(caption[i + 1]));
-    ++i;  // "&&" shows one "&"
-  }
-  return 0;
-}
+char32_t Win32Control::AccessKey() const { return kind_ == ControlKind::Label ? AccessKeyOf(caption_) : 0; }
 
 LRESULT CALLBACK Win32Control::Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                         DWORD_PTR self) {
@@ -208,9 +202,7 @@ LRESULT Win32Control::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lP
       return WithinByteLimit(window, message, wParam, lParam);
     }
     case WM_SYSCHAR:
-      if (!inDialog && form_.HandleAccessKey(static_cast<wchar_t>(std::towlower(static_cast<wint_t>(wParam))))) {
-        return 0;
-      }
+      if (!inDialog && form_.HandleAccessKey(SmallLetter(static_cast<char32_t>(wParam)))) return 0;
       break;
     case WM_CONTEXTMENU:
       // RelayPad opens its own popup menus over its fields: the system's edit menu would come first.
@@ -405,12 +397,12 @@ void Win32Control::AddItem(std::string_view text, int index) {
   const int count = ListCount();
   if (index < -1 || index > count) return;
   const std::wstring entry = ToWide(text);
-  // A sorted list puts the entry in its place itself; an insertion leaves the field's text as it is.
-  const LRESULT added =
-      (GetWindowLongPtrW(window_, GWL_STYLE) & CBS_SORT) != 0
-          ? SendMessageW(window_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()))
-          : SendMessageW(window_, CB_INSERTSTRING, static_cast<WPARAM>(index < 0 ? count : index),
-                         reinterpret_cast<LPARAM>(entry.c_str()));
+  const int position = !sorted_ ? (index < 0 ? count : index)
+                                : SortedPlace(
+                                      count, [this](int i) { return ListItem(i); }, text);
+  // An insertion leaves the field's text as it is.
+  const LRESULT added = SendMessageW(window_, CB_INSERTSTRING, static_cast<WPARAM>(position),
+                                     reinterpret_cast<LPARAM>(entry.c_str()));
   if (added == CB_ERR || added == CB_ERRSPACE) throw TextTooLarge();
 }
 

@@ -27,8 +27,8 @@ class Win32Control final : public Control {
   bool TakesFocus() const;
   bool IsDefaultButton() const { return defaultButton_; }
   bool IsCancelButton() const { return cancelButton_; }
-  // A label's access key ("(&W)"), lower case; 0 for none.
-  wchar_t AccessKey() const;
+  // A label's access key (AccessKeys.h); 0 for none.
+  char32_t AccessKey() const;
   // A strip docked along the frame's top edge: the frame gives it its width.
   void MarkDocked() { docked_ = true; }
   bool IsDocked() const { return docked_; }
@@ -88,6 +88,7 @@ class Win32Control final : public Control {
   const bool defaultButton_;
   const bool cancelButton_;
   const bool centred_;
+  const bool sorted_;
   const std::size_t maxBytes_;
   std::string caption_;
   HWND window_ = nullptr;

@@ -1,25 +1,24 @@
 #include "platform/win32/Win32Form.h"
 
 #include <algorithm>
-#include <cwctype>
 
+#include "platform/AccessKeys.h"
 #include "platform/FormParts.h"
+#include "platform/LetterCase.h"
 #include "platform/QuitRequest.h"
 #include "platform/Twips.h"
+#include "platform/win32/ChildWindow.h"
+#include "platform/win32/DialogWindow.h"
 #include "platform/win32/FormsRuntime.h"
+#include "platform/win32/FrameWindow.h"
 #include "platform/win32/Handles.h"
+#include "platform/win32/HiddenWindow.h"
 #include "platform/win32/ProgramIcon.h"
 #include "platform/win32/WideText.h"
 
 namespace relaypad::platform::win32 {
 namespace {
 
-constexpr wchar_t kFrameClass[] = L"RelayPadFrame";
-constexpr wchar_t kChildClass[] = L"RelayPadChild";
-constexpr wchar_t kDialogClass[] = L"RelayPadDialog";
-constexpr wchar_t kHiddenClass[] = L"RelayPadHidden";
-// The MDI client numbers its children's window-menu entries from here, above every menu command id.
-constexpr UINT kFirstMdiChildId = 50000;
 // Posted after a popup menu closed with a choice: the item's Click runs from a later event delivery.
 constexpr UINT kRunMenuItem = WM_APP + 1;
 
@@ -60,13 +59,18 @@ RECT DesignRect(const FormDesign& design, int dpi) {
   return {left, top, left + TwipsToPixels(design.width, dpi), top + TwipsToPixels(design.height, dpi)};
 }
 
-Rect ToRect(const RECT& rect) {
-  return {static_cast<int>(rect.left), static_cast<int>(rect.top), static_cast<int>(rect.right),
-          static_cast<int>(rect.bottom)};
-}
-
-bool Holds(const Rect& rect, Point point) {
-  return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
+std::unique_ptr<FormWindow> WindowOfKind(FormKind kind, Win32Form& form) {
+  switch (kind) {
+    case FormKind::MdiFrame:
+      return std::make_unique<FrameWindow>(form);
+    case FormKind::MdiChild:
+      return std::make_unique<ChildWindow>(form);
+    case FormKind::Dialog:
+      return std::make_unique<DialogWindow>(form);
+    case FormKind::Hidden:
+      return std::make_unique<HiddenWindow>(form);
+  }
+  throw PlatformError("forms: unknown form kind");
 }
 
 }  // namespace
@@ -82,19 +86,24 @@ void Win32Form::RegisterClasses(FormsRuntime& runtime) {
 }
 
 Win32Form::Win32Form(FormsRuntime& runtime, const FormDesign& design, Win32Form* parent)
-    : runtime_(runtime), kind_(design.kind), caption_(design.caption) {
-  CreateFormWindow(design, parent);
+    : runtime_(runtime),
+      kind_(design.kind),
+      designs_(design.controls),
+      life_(on, [&runtime](const std::function<void()>& handler) { runtime.Call(handler); }),
+      kindWindow_(WindowOfKind(design.kind, *this)),
+      caption_(design.caption) {
+  // Checked before there is a window, which a throwing constructor would leave behind.
+  const std::vector<ControlPlace> order = ContainerOrder(designs_);
+  window_ = kindWindow_->Create(design, DesignRect(design, runtime_.Dpi()), parent);
+  if (window_ == nullptr) throw PlatformError("forms: cannot create the window of " + design.name);
   runtime_.AddForm(*this);
-  CreateControls(design.controls);
-  if (kind_ == FormKind::Dialog) FitDialogToControls();
-  CreateMenus(design.menus);
-  if (kind_ == FormKind::MdiFrame) LayoutFrame();
-  if (kind_ == FormKind::MdiChild) frame_->children_.push_back(this);  // last: a form that failed is no child
+  CreateControls(order);
+  kindWindow_->Built(CreateMenus(design.menus));
 }
 
 Win32Form::~Win32Form() {
-  if (shown_) runtime_.FormClosed();
-  for (HWND disabled : disabledForModal_) EnableWindow(disabled, TRUE);
+  life_.Forget();
+  if (IsShown()) runtime_.FormClosed();
   runtime_.RemoveForm(*this);
   if (frame_ != nullptr) std::erase(frame_->children_, this);
   for (Win32Form* child : children_) child->frame_ = nullptr;
@@ -102,108 +111,21 @@ Win32Form::~Win32Form() {
     // A menu bar belongs to its form, not to the window that shows it.
     const HWND shownIn = TopLevelWindow();
     if (shownIn != nullptr && menuBar_ != nullptr && GetMenu(shownIn) == menuBar_) SetMenu(shownIn, nullptr);
-    if (kind_ == FormKind::MdiFrame) SetMenu(window_, nullptr);
-    if (kind_ == FormKind::MdiChild && frame_ != nullptr) {
-      SendMessageW(frame_->mdiClient_, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window_), 0);
-    } else {
-      DestroyWindow(window_);
-    }
+    kindWindow_->Destroy();
   }
   menuItems_.clear();
   controls_.clear();
   if (menuBar_ != nullptr) DestroyMenu(menuBar_);
 }
 
-void Win32Form::CreateFormWindow(const FormDesign& design, Win32Form* parent) {
-  const RECT outer = DesignRect(design, runtime_.Dpi());
-  const std::wstring caption = ToWide(caption_);
-  const int width = outer.right - outer.left;
-  const int height = outer.bottom - outer.top;
-  switch (kind_) {
-    case FormKind::MdiFrame: {
-      window_ = CreateWindowExW(0, kFrameClass, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, outer.left,
-                                outer.top, width, height, nullptr, nullptr, runtime_.Instance(), this);
-      if (window_ == nullptr) break;
-      CLIENTCREATESTRUCT client{nullptr, kFirstMdiChildId};
-      // MDIS_ALLCHILDSTYLES: the child keeps exactly its own styles, without a system menu or close box.
-      mdiClient_ =
-          CreateWindowExW(0, L"MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE | MDIS_ALLCHILDSTYLES,
-                          0, 0, 0, 0, window_, nullptr, runtime_.Instance(), &client);
-      if (mdiClient_ == nullptr) {
-        DestroyWindow(window_);
-        window_ = nullptr;
-      }
-      break;
-    }
-    case FormKind::MdiChild: {
-      if (parent == nullptr || parent->kind_ != FormKind::MdiFrame || parent->mdiClient_ == nullptr) {
-        throw PlatformError("forms: an MDI child needs its frame");
-      }
-      frame_ = parent;
-      MDICREATESTRUCTW child{};
-      child.szClass = kChildClass;
-      child.szTitle = caption.c_str();
-      child.hOwner = runtime_.Instance();
-      child.x = outer.left;
-      child.y = outer.top;
-      child.cx = width;
-      child.cy = height;
-      // No system menu: the user closes the program through the frame, never the child alone.
-      child.style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_CAPTION | WS_THICKFRAME;
-      child.lParam = reinterpret_cast<LPARAM>(this);
-      window_ = reinterpret_cast<HWND>(
-          SendMessageW(frame_->mdiClient_, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&child)));
-      break;
-    }
-    case FormKind::Dialog: {
-      // Owned by the frame: it stays above it, also when the frame is kept above every other window.
-      HWND owner = nullptr;
-      for (Win32Form* form : runtime_.Forms()) {
-        if (form->kind_ == FormKind::MdiFrame && form->shown_) owner = form->window_;
-      }
-      window_ = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kDialogClass, caption.c_str(),
-                                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, outer.left, outer.top, width,
-                                height, owner, nullptr, runtime_.Instance(), this);
-      if (window_ != nullptr && design.icon) {
-        SendMessageW(window_, WM_SETICON, ICON_BIG,
-                     reinterpret_cast<LPARAM>(ProgramIcon(GetSystemMetrics(SM_CXICON))));
-        SendMessageW(window_, WM_SETICON, ICON_SMALL,
-                     reinterpret_cast<LPARAM>(ProgramIcon(GetSystemMetrics(SM_CXSMICON))));
-      }
-      break;
-    }
-    case FormKind::Hidden:
-      window_ = CreateWindowExW(0, kHiddenClass, caption.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                runtime_.Instance(), this);
-      break;
-  }
-  if (window_ == nullptr) throw PlatformError("forms: cannot create the window of " + design.name);
-}
-
-void Win32Form::CreateControls(const std::vector<ControlDesign>& designs) {
-  controls_.resize(designs.size());
-  // A control's container comes first, wherever the design lists it.
-  for (bool progress = true; progress;) {
-    progress = false;
-    for (std::size_t i = 0; i < designs.size(); ++i) {
-      if (controls_[i]) continue;
-      Win32Control* container = nullptr;
-      if (!designs[i].parent.empty()) {
-        for (std::size_t j = 0; j < designs.size(); ++j) {
-          if (designs[j].name == designs[i].parent && controls_[j]) container = controls_[j].get();
-        }
-        if (container == nullptr) continue;
-      }
-      controls_[i] = std::make_unique<Win32Control>(
-          runtime_, *this, designs[i], container != nullptr ? container->Window() : window_, container);
-      if (kind_ == FormKind::MdiFrame && designs[i].kind == ControlKind::Strip && container == nullptr) {
-        controls_[i]->MarkDocked();
-      }
-      progress = true;
-    }
+void Win32Form::CreateControls(const std::vector<ControlPlace>& order) {
+  controls_.resize(designs_.size());
+  for (const ControlPlace& place : order) {
+    Win32Control* container = place.container ? controls_[*place.container].get() : nullptr;
+    controls_[place.control] = std::make_unique<Win32Control>(
+        runtime_, *this, designs_[place.control], container != nullptr ? container->Window() : window_, container);
   }
   for (const auto& control : controls_) {
-    if (!control) throw PlatformError("forms: a control's container is missing from the design");
     // Lines are drawn beneath the controls, like the graphics of a design. A shape's outline stays on top, where
     // the labels it frames would paint over it: its window is the outline alone (see Win32Control::Move).
     if (control->Kind() == ControlKind::Shape || control->Kind() == ControlKind::Line) {
@@ -213,35 +135,8 @@ void Win32Form::CreateControls(const std::vector<ControlDesign>& designs) {
   }
 }
 
-void Win32Form::FitDialogToControls() {
-  RECT content{};
-  bool any = false;
-  for (const auto& control : controls_) {
-    if (control->Container() != nullptr) continue;
-    const Rect bounds = control->Bounds();
-    const RECT rect{bounds.left, bounds.top, bounds.right, bounds.bottom};
-    content = any ? RECT{std::min(content.left, rect.left), std::min(content.top, rect.top),
-                         std::max(content.right, rect.right), std::max(content.bottom, rect.bottom)}
-                  : rect;
-    any = true;
-  }
-  if (!any) return;
-  // Designed sizes leave room for a title bar far lower than today's: never cut off a control, and keep the
-  // design's left margin beyond them.
-  RECT client{};
-  GetClientRect(window_, &client);
-  const LONG wantedWidth = std::max(client.right, content.right + content.left);
-  const LONG wantedHeight = std::max(client.bottom, content.bottom + content.left);
-  if (wantedWidth == client.right && wantedHeight == client.bottom) return;
-  RECT outer{};
-  GetWindowRect(window_, &outer);
-  SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left + wantedWidth - client.right,
-               outer.bottom - outer.top + wantedHeight - client.bottom,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void Win32Form::CreateMenus(const std::vector<MenuDesign>& designs) {
-  if (designs.empty()) return;
+HMENU Win32Form::CreateMenus(const std::vector<MenuDesign>& designs) {
+  if (designs.empty()) return nullptr;
   menuBar_ = CreateMenu();
   if (menuBar_ == nullptr) throw PlatformError("forms: cannot create a menu");
   for (const MenuDesign& design : designs) {
@@ -260,8 +155,7 @@ void Win32Form::CreateMenus(const std::vector<MenuDesign>& designs) {
     menus_.push_back(popup);
     if (popup != nullptr) AddMenuItems(popup, design.items);
   }
-  // A dialog shows its own bar; an MDI child's shows on the frame; a hidden form's only opens as popups.
-  if (kind_ == FormKind::Dialog) SetMenu(window_, menuBar_);
+  return menuBar_;
 }
 
 void Win32Form::AddMenuItems(HMENU menu, const std::vector<MenuDesign>& designs) {
@@ -287,98 +181,31 @@ void Win32Form::SetCaption(std::string_view caption) {
   if (window_ != nullptr) SetWindowTextW(window_, ToWide(caption_).c_str());
 }
 
-HWND Win32Form::TopLevelWindow() const {
-  if (kind_ == FormKind::MdiChild) return frame_ != nullptr ? frame_->window_ : nullptr;
-  return window_;
-}
-
-WindowHandle Win32Form::Handle() const { return shown_ ? ToHandle(TopLevelWindow()) : 0; }
-
-void Win32Form::Load() {
-  if (loaded_) return;
-  loaded_ = true;
-  runtime_.Call(on.Load);
-}
+WindowHandle Win32Form::Handle() const { return IsShown() ? ToHandle(TopLevelWindow()) : 0; }
 
 void Win32Form::Show() {
   runtime_.Run([this] {
-    Load();
-    // Load may have closed the form; a hidden form is never shown.
-    if (!loaded_ || kind_ == FormKind::Hidden || shown_ || window_ == nullptr) return;
-    shown_ = true;
+    // Load may have closed the form.
+    if (!life_.Load() || !kindWindow_->Shows() || IsShown() || window_ == nullptr) return;
+    life_.MarkShown();
     runtime_.FormOpened();
-    ShowWindowInState();
-    if (kind_ == FormKind::MdiChild && frame_ != nullptr) {
-      SendMessageW(frame_->mdiClient_, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window_), 0);
-      if (menuBar_ != nullptr) {
-        SendMessageW(frame_->mdiClient_, WM_MDISETMENU, reinterpret_cast<WPARAM>(menuBar_), 0);
-        DrawMenuBar(frame_->window_);
-        for (const auto& [name, item] : menuItems_) item->ShownIn(frame_->window_);
-      }
-    }
-    if (kind_ == FormKind::Dialog) RestoreFocus(FocusEntry::Opening);
+    kindWindow_->Show(wantedState_);
     ReportGeometry();  // the first display's Resize, when showing brought no size change of its own
   });
 }
 
-void Win32Form::ShowWindowInState() {
-  if (kind_ == FormKind::MdiChild) {
-    ShowWindow(window_, SW_SHOW);
-    if (wantedState_ == WindowState::Maximized) {
-      SendMessageW(frame_->mdiClient_, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(window_), 0);
-    } else if (wantedState_ == WindowState::Minimized) {
-      ShowWindow(window_, SW_MINIMIZE);
-    }
-    return;
-  }
-  int command = SW_SHOWNORMAL;
-  if (wantedState_ == WindowState::Maximized) command = SW_SHOWMAXIMIZED;
-  if (wantedState_ == WindowState::Minimized) command = SW_SHOWMINIMIZED;
-  ShowWindow(window_, command);
-  UpdateWindow(window_);
-}
-
 void Win32Form::ShowModal() {
-  if (kind_ != FormKind::Dialog) throw PlatformError("only a dialog can be shown modally");
-  if (shown_) throw PlatformError("the dialog is shown already");
+  auto* dialog = dynamic_cast<DialogWindow*>(kindWindow_.get());
+  if (dialog == nullptr) throw PlatformError("only a dialog can be shown modally");
+  if (IsShown()) throw PlatformError("the dialog is shown already");
   if (QuitWasRequested()) return;  // the run ends: the dialog would be cancelled at once
-  runtime_.Run([this] {
-    Load();
-    if (!loaded_ || window_ == nullptr) return;
-    shown_ = true;
+  runtime_.Run([this, dialog] {
+    if (!life_.Load() || window_ == nullptr) return;
+    life_.MarkShown();
     runtime_.FormOpened();
-    // RelayPad's other windows wait while the dialog is open.
-    for (Win32Form* form : runtime_.Forms()) {
-      const HWND other = form->TopLevelWindow();
-      if (form != this && form->shown_ && other != nullptr && IsWindowEnabled(other)) {
-        EnableWindow(other, FALSE);
-        disabledForModal_.push_back(other);
-      }
-    }
-    ShowWindow(window_, SW_SHOW);
-    SetForegroundWindow(window_);
-    RestoreFocus(FocusEntry::Opening);
-    ReportGeometry();
-    RunModalLoop();
+    dialog->RunModal();
     CloseWindow();  // when something else than Close ended the dialog
   });
-}
-
-void Win32Form::RunModalLoop() {
-  while (shown_) {
-    MSG message;
-    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got == 0) {
-      // Someone asked the thread to quit: the dialog ends, and the request stays for the loop outside.
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return;
-    }
-    if (got < 0) return;
-    if (!IsDialogMessageW(window_, &message)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-  }
 }
 
 void Win32Form::Close() {
@@ -386,30 +213,15 @@ void Win32Form::Close() {
 }
 
 void Win32Form::CloseWindow() {
-  if (closing_) return;
-  closing_ = true;
-  if (kind_ == FormKind::MdiFrame) {
-    const std::vector<Win32Form*> children = children_;
-    for (Win32Form* child : children) child->CloseWindow();
-  }
-  if (loaded_) {
-    loaded_ = false;
-    runtime_.Call(on.Unload);
-  }
-  if (shown_) {
-    shown_ = false;
-    reported_.reset();
-    runtime_.FormClosed();
-    // Enabled again before the dialog goes, so that the activation returns to them and not to another program.
-    for (HWND disabled : disabledForModal_) EnableWindow(disabled, TRUE);
-    disabledForModal_.clear();
-    if (window_ != nullptr) ShowWindow(window_, SW_HIDE);
-  }
-  closing_ = false;
+  life_.Close([this] { kindWindow_->CloseChildren(); },
+              [this] {
+                runtime_.FormClosed();
+                kindWindow_->Hide();
+              });
 }
 
 WindowState Win32Form::State() const {
-  if (!shown_ || window_ == nullptr) return wantedState_;
+  if (!IsShown() || window_ == nullptr) return wantedState_;
   if (IsIconic(window_)) return WindowState::Minimized;
   if (IsZoomed(window_)) return WindowState::Maximized;
   return WindowState::Normal;
@@ -418,52 +230,21 @@ WindowState Win32Form::State() const {
 void Win32Form::SetState(WindowState state) {
   runtime_.Run([&] {
     wantedState_ = state;
-    if (!shown_ || window_ == nullptr || State() == state) return;
-    if (kind_ == FormKind::MdiChild) {
-      if (state == WindowState::Minimized) {
-        ShowWindow(window_, SW_MINIMIZE);
-      } else {
-        SendMessageW(frame_->mdiClient_, state == WindowState::Maximized ? WM_MDIMAXIMIZE : WM_MDIRESTORE,
-                     reinterpret_cast<WPARAM>(window_), 0);
-      }
-      return;
-    }
-    int command = SW_RESTORE;
-    if (state == WindowState::Maximized) command = SW_MAXIMIZE;
-    if (state == WindowState::Minimized) command = SW_MINIMIZE;
-    ShowWindow(window_, command);
+    if (!IsShown() || window_ == nullptr || State() == state) return;
+    kindWindow_->SetState(state);
   });
 }
 
 Rect Win32Form::OuterRect() const {
   RECT outer{};
   if (window_ != nullptr) GetWindowRect(window_, &outer);
-  return ToRect(outer);
+  return {static_cast<int>(outer.left), static_cast<int>(outer.top), static_cast<int>(outer.right),
+          static_cast<int>(outer.bottom)};
 }
 
 void Win32Form::MoveOuter(const Rect& outer) {
   runtime_.Run([&] {
-    if (window_ == nullptr) return;
-    if (kind_ == FormKind::MdiChild) {
-      POINT topLeft{outer.left, outer.top};
-      ::ScreenToClient(frame_->mdiClient_, &topLeft);
-      if (State() == WindowState::Normal) {
-        SetWindowPos(window_, nullptr, topLeft.x, topLeft.y, outer.Width(), outer.Height(),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-      }
-      return;
-    }
-    if (State() == WindowState::Normal) {
-      SetWindowPos(window_, nullptr, outer.left, outer.top, outer.Width(), outer.Height(),
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-      return;
-    }
-    // A maximized or minimized window keeps the rectangle for when it is restored.
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    GetWindowPlacement(window_, &placement);
-    placement.rcNormalPosition = {outer.left, outer.top, outer.right, outer.bottom};
-    SetWindowPlacement(window_, &placement);
+    if (window_ != nullptr) kindWindow_->MoveOuter(outer);
   });
 }
 
@@ -487,17 +268,7 @@ Point Win32Form::ScreenToClient(Point screen) const {
   return {static_cast<int>(point.x), static_cast<int>(point.y)};
 }
 
-Control* Win32Form::ChildAt(Point client) {
-  // Shapes and lines are drawn, never hit; a strip's buttons are hit as the strip.
-  for (const auto& control : controls_) {
-    if (control->Container() != nullptr || control->Kind() == ControlKind::Shape ||
-        control->Kind() == ControlKind::Line || !control->IsVisible()) {
-      continue;
-    }
-    if (Holds(control->Bounds(), client)) return control.get();
-  }
-  return nullptr;
-}
+Control* Win32Form::ChildAt(Point client) { return ControlAt(designs_, controls_, client); }
 
 void Win32Form::TrackPopupMenu(int position, Point screen) {
   if (position < 0 || position >= static_cast<int>(menus_.size()) || QuitWasRequested()) return;
@@ -505,10 +276,8 @@ void Win32Form::TrackPopupMenu(int position, Point screen) {
   if (menu == nullptr || window_ == nullptr) return;
   // The menu works with the window the user is in: RelayPad's frame, which must be the active window for the
   // menu to take keys and to close when the user clicks elsewhere.
-  HWND owner = window_;
-  for (Win32Form* form : runtime_.Forms()) {
-    if (form->kind_ == FormKind::MdiFrame && form->shown_) owner = form->window_;
-  }
+  HWND owner = runtime_.ShownFrame();
+  if (owner == nullptr) owner = window_;
   if (GetForegroundWindow() != owner) SetForegroundWindow(owner);
   // Items are chosen with the left button only, as in RelayPad's other menus.
   runtime_.Run([&] {
@@ -518,44 +287,17 @@ void Win32Form::TrackPopupMenu(int position, Point screen) {
   });
 }
 
-bool Win32Form::HandleAccessKey(wchar_t key) {
+bool Win32Form::HandleAccessKey(char32_t key) {
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     if (key == 0 || controls_[i]->AccessKey() != key) continue;
-    for (std::size_t j = i + 1; j < controls_.size(); ++j) {
-      if (controls_[j]->TakesFocus()) {
-        controls_[j]->SetFocus();
-        return true;
-      }
-    }
+    if (const std::optional<std::size_t> target = AccessKeyTarget(designs_, i)) controls_[*target]->SetFocus();
     return true;
   }
   return false;
 }
 
-void Win32Form::StripChanged() {
-  if (kind_ == FormKind::MdiFrame) LayoutFrame();
-}
-
-void Win32Form::LayoutFrame() {
-  if (window_ == nullptr || mdiClient_ == nullptr || IsIconic(window_)) return;
-  RECT client{};
-  GetClientRect(window_, &client);
-  int top = 0;
-  for (const auto& control : controls_) {
-    if (!control->IsDocked() || !control->IsVisible()) continue;
-    const int height = control->Bounds().Height();
-    SetWindowPos(control->Window(), nullptr, 0, top, client.right, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    top += height;
-  }
-  MoveWindow(mdiClient_, 0, top, client.right, std::max(0, static_cast<int>(client.bottom) - top), TRUE);
-}
-
 void Win32Form::ReportGeometry() {
-  if (!shown_ || closing_) return;
-  const Geometry now{State(), ClientWidth(), ClientHeight()};
-  if (reported_ == now) return;
-  reported_ = now;
-  runtime_.Call(on.Resize);
+  life_.Report({.state = State(), .width = ClientWidth(), .height = ClientHeight()});
 }
 
 void Win32Form::RestoreFocus(FocusEntry entry) {
@@ -587,40 +329,25 @@ Win32Control* Win32Form::CancelButton() const {
   return nullptr;
 }
 
-LRESULT Win32Form::DefaultButtonId() const {
-  const Win32Control* focused = ControlOf(GetFocus());
-  const Win32Control* button = focused != nullptr && focused->Kind() == ControlKind::Button ? focused : nullptr;
-  for (const auto& control : controls_) {
-    if (button == nullptr && control->IsDefaultButton() && control->IsVisible() && control->IsEnabled()) {
-      button = control.get();
-    }
-  }
-  if (button == nullptr) return 0;
-  return MAKELRESULT(GetDlgCtrlID(button->Window()), DC_HASDEFID);
-}
-
 // ---------------------------------------------------------------------------
 // Window procedures
 
 LRESULT CALLBACK Win32Form::FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Win32Form* self = FormOf(window, message, lParam, false);
   if (self == nullptr) return DefFrameProcW(window, nullptr, message, wParam, lParam);
-  if (const std::optional<LRESULT> handled = self->HandleCommon(window, message, wParam, lParam)) return *handled;
-  return self->DefaultProc(window, message, wParam, lParam);
+  return self->Dispatch(window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK Win32Form::ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Win32Form* self = FormOf(window, message, lParam, true);
   if (self == nullptr) return DefMDIChildProcW(window, message, wParam, lParam);
-  if (const std::optional<LRESULT> handled = self->HandleCommon(window, message, wParam, lParam)) return *handled;
-  return self->DefaultProc(window, message, wParam, lParam);
+  return self->Dispatch(window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK Win32Form::PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Win32Form* self = FormOf(window, message, lParam, false);
   if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  if (const std::optional<LRESULT> handled = self->HandleCommon(window, message, wParam, lParam)) return *handled;
-  return self->DefaultProc(window, message, wParam, lParam);
+  return self->Dispatch(window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK Win32Form::StripProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -636,24 +363,16 @@ LRESULT CALLBACK Win32Form::StripProc(HWND window, UINT message, WPARAM wParam, 
   }
 }
 
-LRESULT Win32Form::DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) const {
-  switch (kind_) {
-    case FormKind::MdiFrame:
-      return DefFrameProcW(window, mdiClient_, message, wParam, lParam);
-    case FormKind::MdiChild:
-      return DefMDIChildProcW(window, message, wParam, lParam);
-    case FormKind::Dialog:
-    case FormKind::Hidden:
-      break;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
+LRESULT Win32Form::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (const std::optional<LRESULT> handled = kindWindow_->Handle(window, message, wParam, lParam)) return *handled;
+  if (const std::optional<LRESULT> handled = HandleCommon(window, message, wParam, lParam)) return *handled;
+  return kindWindow_->DefaultProc(window, message, wParam, lParam);
 }
 
 std::optional<LRESULT> Win32Form::HandleCommon(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND: {
       const auto from = reinterpret_cast<HWND>(lParam);
-      const WORD id = LOWORD(wParam);
       if (from != nullptr) {
         if (Win32Control* control = ControlOf(from)) {
           control->Notified(HIWORD(wParam));
@@ -661,12 +380,7 @@ std::optional<LRESULT> Win32Form::HandleCommon(HWND window, UINT message, WPARAM
         }
         return std::nullopt;
       }
-      if (kind_ == FormKind::Dialog && (id == IDOK || id == IDCANCEL)) {
-        // Esc; Enter without a default button does nothing.
-        if (Win32Control* cancel = id == IDCANCEL ? CancelButton() : nullptr) runtime_.Call(cancel->on.Click);
-        return 0;
-      }
-      if (Win32MenuItem* item = runtime_.MenuItem(id)) {
+      if (Win32MenuItem* item = runtime_.MenuItem(LOWORD(wParam))) {
         runtime_.Call(item->Click);
         return 0;
       }
@@ -691,72 +405,20 @@ std::optional<LRESULT> Win32Form::HandleCommon(HWND window, UINT message, WPARAM
         return 0;
       }
       return std::nullopt;
-    case DM_GETDEFID:
-      if (kind_ == FormKind::Dialog) return DefaultButtonId();
-      return std::nullopt;
-    case WM_SYSCHAR:
-      if (kind_ != FormKind::Dialog &&
-          HandleAccessKey(static_cast<wchar_t>(towlower(static_cast<wint_t>(wParam))))) {
-        return 0;
-      }
-      return std::nullopt;
-    case WM_CLOSE:
-      if (kind_ == FormKind::MdiFrame) {
-        CloseWindow();
-      } else if (kind_ == FormKind::Dialog) {
-        if (Win32Control* cancel = CancelButton()) {
-          runtime_.Call(cancel->on.Click);
-        } else {
-          CloseWindow();
-        }
-      }
-      // The child has no close box; the user closes the program through the frame.
-      return 0;
-    case WM_ENDSESSION:
-      // Windows is shutting down: the program ends as when the frame is closed, settings written, and no
-      // dialog or message box opens any more.
-      if (kind_ == FormKind::MdiFrame && wParam) {
-        RequestQuit();
-        CloseWindow();
-      }
-      return 0;
     case WM_SIZE:
-      if (kind_ == FormKind::MdiFrame) {
-        LayoutFrame();
-        ReportGeometry();
-        return 0;  // not to the frame procedure, which would give the MDI client the strips' room
-      }
       ReportGeometry();
       return std::nullopt;
-    case WM_ACTIVATE:
-      if (kind_ == FormKind::Dialog && LOWORD(wParam) != WA_INACTIVE) {
-        RestoreFocus(FocusEntry::Return);
-        return 0;
-      }
+    case WM_SYSCHAR:
+      if (HandleAccessKey(SmallLetter(static_cast<char32_t>(wParam)))) return 0;
       return std::nullopt;
-    case WM_SETFOCUS:
-      if (kind_ == FormKind::MdiChild || kind_ == FormKind::Dialog) {
-        const LRESULT result = DefaultProc(window, message, wParam, lParam);
-        RestoreFocus(FocusEntry::Return);
-        return result;
-      }
-      return std::nullopt;
-    case WM_NEXTDLGCTL: {
-      // The dialog manager asks for it when a label's access key is pressed: the label, then the control after.
-      if (kind_ != FormKind::Dialog) return std::nullopt;
-      const HWND target = LOWORD(lParam) != 0 ? reinterpret_cast<HWND>(wParam)
-                                              : GetNextDlgTabItem(window_, GetFocus(), wParam != 0);
-      if (target != nullptr) {
-        SelectWholeField(target);
-        ::SetFocus(target);
-      }
+    case WM_CLOSE:
+      // Only a frame or a dialog has a close box; the user closes the program through the frame.
       return 0;
-    }
     case WM_NCDESTROY: {
-      const LRESULT result = DefaultProc(window, message, wParam, lParam);
+      const LRESULT result = kindWindow_->DefaultProc(window, message, wParam, lParam);
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       if (window == window_) window_ = nullptr;
-      if (kind_ == FormKind::MdiFrame) mdiClient_ = nullptr;
+      kindWindow_->Destroyed();
       return result;
     }
     default:

@@ -1,5 +1,6 @@
 // A form built from its design on a window of its kind: an MDI frame with its MDI client, the frame's one MDI
-// child, a dialog, or a hidden window that owns popup menus.
+// child, a dialog, or a hidden window that owns popup menus. The kind's window (FormWindow.h) does the kind's
+// part; this class what every kind does alike.
 #pragma once
 
 #include <map>
@@ -8,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/ContainerOrder.h"
+#include "platform/FormLifecycle.h"
 #include "platform/Platform.h"
+#include "platform/win32/FormWindow.h"
 #include "platform/win32/Win32Api.h"
 #include "platform/win32/Win32Control.h"
 #include "platform/win32/Win32MenuItem.h"
@@ -49,52 +53,42 @@ class Win32Form final : public Form {
   void TrackPopupMenu(int position, Point screen) override;
 
   FormKind Kind() const { return kind_; }
-  bool IsShown() const { return shown_; }
+  bool IsShown() const { return life_.IsShown(); }
   // The window that holds the controls; for an MDI child its own window inside the frame.
   HWND ClientWindow() const { return window_; }
   // The top-level window: the frame for an MDI child.
-  HWND TopLevelWindow() const;
+  HWND TopLevelWindow() const { return kindWindow_->TopLevel(); }
 
   // Called by the controls.
   void NoteFocus(Win32Control& control) { lastFocus_ = &control; }
-  // A label's access key focuses the control after it in the tab order; false when no label has the key.
-  bool HandleAccessKey(wchar_t key);
+  // A label's access key (a small letter) focuses its target (AccessKeys.h); false when no label has the key.
+  bool HandleAccessKey(char32_t key);
   // A docked strip was shown, hidden or resized: the frame lays out its client area again.
-  void StripChanged();
+  void StripChanged() { kindWindow_->StripChanged(); }
 
  private:
-  struct Geometry {
-    WindowState state;
-    int width;
-    int height;
-    friend bool operator==(const Geometry&, const Geometry&) = default;
-  };
+  friend class FormWindow;
+  friend class FrameWindow;
+  friend class ChildWindow;
+  friend class DialogWindow;
+  friend class HiddenWindow;
 
   static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK StripProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  // The messages every kind handles alike; nullopt for those left to the kind's default procedure.
+  // The kind's messages, then those every kind handles alike, then the kind's default procedure.
+  LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   std::optional<LRESULT> HandleCommon(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) const;
 
-  void CreateFormWindow(const FormDesign& design, Win32Form* parent);
-  void CreateControls(const std::vector<ControlDesign>& designs);
-  void CreateMenus(const std::vector<MenuDesign>& designs);
+  void CreateControls(const std::vector<ControlPlace>& order);
+  HMENU CreateMenus(const std::vector<MenuDesign>& designs);
   void AddMenuItems(HMENU menu, const std::vector<MenuDesign>& designs);
-  // A dialog grows to show its lowest and rightmost control, keeping the design's left margin beyond them.
-  void FitDialogToControls();
   Win32Control* ControlOf(HWND window) const;
   Win32Control* CancelButton() const;
-  // The focused button, or else the default one, as DM_GETDEFID answers.
-  LRESULT DefaultButtonId() const;
 
-  void Load();
-  void ShowWindowInState();
-  void RunModalLoop();
   // Close without rethrowing a handler's exception, for calls from a window procedure.
   void CloseWindow();
-  void LayoutFrame();
   void ReportGeometry();
   enum class FocusEntry { Opening, Return };
   void RestoreFocus(FocusEntry entry);
@@ -102,22 +96,19 @@ class Win32Form final : public Form {
 
   FormsRuntime& runtime_;
   const FormKind kind_;
+  const std::vector<ControlDesign> designs_;
+  FormLifecycle life_;
+  std::unique_ptr<FormWindow> kindWindow_;
   Win32Form* frame_ = nullptr;  // an MDI child's frame
   HWND window_ = nullptr;
-  HWND mdiClient_ = nullptr;  // a frame's MDI client
   HMENU menuBar_ = nullptr;
   std::vector<HMENU> menus_;                             // by position; null for a command on the menu bar
   std::vector<std::unique_ptr<Win32Control>> controls_;  // in design order
   std::map<std::string, std::unique_ptr<Win32MenuItem>, std::less<>> menuItems_;
   std::vector<Win32Form*> children_;  // a frame's MDI child
-  std::vector<HWND> disabledForModal_;
   std::string caption_;
   WindowState wantedState_ = WindowState::Normal;  // until the window is shown
   Win32Control* lastFocus_ = nullptr;
-  bool loaded_ = false;
-  bool shown_ = false;
-  bool closing_ = false;
-  std::optional<Geometry> reported_;
 };
 
 }  // namespace relaypad::platform::win32

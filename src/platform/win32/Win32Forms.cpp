@@ -68,10 +68,7 @@ struct Win32Forms::Impl {
   // The window a message box belongs to: RelayPad's active window, else its frame.
   HWND MessageBoxOwner() const {
     if (HWND active = GetActiveWindow()) return active;
-    for (Win32Form* form : runtime.Forms()) {
-      if (form->Kind() == FormKind::MdiFrame && form->IsShown()) return form->TopLevelWindow();
-    }
-    return nullptr;
+    return runtime.ShownFrame();
   }
 
   FormsRuntime runtime;

@@ -19,6 +19,8 @@ class Win32MenuItem final : public MenuItem {
   std::string Caption() const override { return caption_; }
   void SetCaption(std::string_view caption) override;
 
+  // The command id the item's choice reports (WM_COMMAND).
+  WORD Id() const { return id_; }
   // Where a menu bar holding the item is shown, so that it is drawn again after a change.
   void ShownIn(HWND window) { window_ = window; }
 
