@@ -1,0 +1,146 @@
+#include "platform/wayland/WaylandKeystrokeSender.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <chrono>
+
+#include "platform/KeyDescription.h"
+#include "platform/QuitRequest.h"
+#include "platform/wayland/WaylandConnection.h"
+#include "platform/wayland/WaylandKeymap.h"
+#include "platform/wayland/virtual-keyboard-client.h"
+
+namespace relaypad::platform::wayland {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The pace: at most 64 keystrokes every 20 ms (about 3,000 a second). Unpaced, a receiver that pauses for a
+// second has so many keys waiting that the compositor disconnects it; at this pace it survives such a pause.
+constexpr std::size_t kStrokesPerBurst = 64;
+constexpr auto kBurstPeriod = 20ms;
+// Requests written between two flushes: a key request is 20 bytes, so these stay well inside libwayland's
+// 4 KiB buffer.
+constexpr std::size_t kRequestsPerFlush = 32;
+constexpr std::uint32_t kKeymapFormatXkbV1 = 1;
+constexpr std::uint32_t kReleased = 0;
+constexpr std::uint32_t kPressed = 1;
+
+std::uint32_t NowMs() {
+  return static_cast<std::uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Writes requests, flushing after every few so the socket never overfills.
+class RequestRun {
+ public:
+  explicit RequestRun(WaylandConnection& connection) : connection_(connection) {}
+  void Written() {
+    if (++written_ >= kRequestsPerFlush) {
+      connection_.Flush();
+      written_ = 0;
+    }
+  }
+
+ private:
+  WaylandConnection& connection_;
+  std::size_t written_ = 0;
+};
+
+}  // namespace
+
+WaylandKeystrokeSender::WaylandKeystrokeSender(WaylandConnection& connection, WindowSystem& windows)
+    : connection_(connection), windows_(windows) {
+  if (connection.keyboardManager() == nullptr || connection.seat() == nullptr) {
+    throw PlatformError("keystrokes cannot be sent (no virtual keyboard)");
+  }
+  // Made once: the first keys of a newly made keyboard can be lost where the seat has no other keyboard.
+  keyboard_ =
+      zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(connection.keyboardManager(), connection.seat());
+  UploadKeymap(WaylandKeymap({}).Text());
+  connection_.Roundtrip();
+}
+
+WaylandKeystrokeSender::~WaylandKeystrokeSender() {
+  zwp_virtual_keyboard_v1_destroy(keyboard_);
+  connection_.Flush();
+}
+
+void WaylandKeystrokeSender::UploadKeymap(const std::string& text) {
+  if (text == keymap_) return;
+  const Fd file(memfd_create("relaypad-keymap", MFD_CLOEXEC));
+  // The size sent counts the terminating NUL, which XKB's reader expects in the mapping.
+  const std::size_t size = text.size() + 1;
+  if (file.get() < 0 || write(file.get(), text.c_str(), size) != static_cast<ssize_t>(size)) {
+    throw PlatformError("cannot make the keymap for the keystrokes");
+  }
+  connection_.Flush();
+  zwp_virtual_keyboard_v1_keymap(keyboard_, kKeymapFormatXkbV1, file.get(), static_cast<std::uint32_t>(size));
+  connection_.Flush();  // the descriptor is sent with it, so it may close once out
+  keymap_ = text;
+}
+
+bool WaylandKeystrokeSender::ReceiverReady(WindowHandle receiver) {
+  if (QuitWasRequested()) return false;
+  connection_.Roundtrip();
+  return windows_.GetActiveWindow() == receiver;
+}
+
+SendResult WaylandKeystrokeSender::SendKeys(WindowHandle receiver, std::string_view description) {
+  const std::optional<std::vector<KeyStroke>> strokes = ParseKeyDescription(description);
+  if (!strokes) throw PlatformError("malformed key description");
+  if (receiver == 0 || !ReceiverReady(receiver)) return LostOrStopped();
+  const WaylandKeymap keymap(*strokes);
+  UploadKeymap(keymap.Text());
+  RequestRun run(connection_);
+  auto burstStart = std::chrono::steady_clock::now();
+  std::size_t inBurst = 0;
+  for (const KeyStroke& stroke : *strokes) {
+    const std::optional<std::uint32_t> key = keymap.KeyOf(stroke);
+    if (!key) continue;
+    if (inBurst == kStrokesPerBurst) {
+      connection_.Flush();
+      const auto due = burstStart + kBurstPeriod;
+      connection_.DispatchUntil([due] { return std::chrono::steady_clock::now() >= due; }, kBurstPeriod);
+      if (!ReceiverReady(receiver)) return LostOrStopped();
+      burstStart = std::chrono::steady_clock::now();
+      inBurst = 0;
+    }
+    const std::uint32_t modifiers = WaylandKeymap::ModifiersOf(stroke);
+    if (modifiers != 0) {
+      zwp_virtual_keyboard_v1_modifiers(keyboard_, modifiers, 0, 0, 0);
+      run.Written();
+    }
+    zwp_virtual_keyboard_v1_key(keyboard_, NowMs(), *key, kPressed);
+    run.Written();
+    zwp_virtual_keyboard_v1_key(keyboard_, NowMs(), *key, kReleased);
+    run.Written();
+    if (modifiers != 0) {
+      zwp_virtual_keyboard_v1_modifiers(keyboard_, 0, 0, 0, 0);
+      run.Written();
+    }
+    ++inBurst;
+  }
+  // The compositor's answer comes after it has passed every key on.
+  connection_.Roundtrip();
+  return SendResult::Delivered;
+}
+
+}  // namespace relaypad::platform::wayland
