@@ -11,16 +11,21 @@
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandKeymap.h"
 #include "platform/wayland/virtual-keyboard-client.h"
+#include "platform/x11/X11ProcessState.h"
 
 namespace relaypad::platform::wayland {
 namespace {
 
 using namespace std::chrono_literals;
 
-// The pace: at most 64 keystrokes every 20 ms (about 3,000 a second). Unpaced, a receiver that pauses for a
-// second has so many keys waiting that the compositor disconnects it; at this pace it survives such a pause.
+// The pace: at most 64 keystrokes every 40 ms (about 1,600 a second). The compositor disconnects a receiver
+// whose unread keys fill its socket: unpaced that takes a pause of well under a second, at this pace one of
+// about two seconds. A receiver stopped outright is waited for instead (kStoppedPatience).
 constexpr std::size_t kStrokesPerBurst = 64;
-constexpr auto kBurstPeriod = 20ms;
+constexpr auto kBurstPeriod = 40ms;
+// How long a receiver whose process is stopped (a stop signal, a debugger) is waited for before a burst.
+constexpr auto kStoppedPatience = 30s;
+constexpr auto kStatePoll = 10ms;
 // Requests written between two flushes: a key request is 20 bytes, so these stay well inside libwayland's
 // 4 KiB buffer.
 constexpr std::size_t kRequestsPerFlush = 32;
@@ -97,16 +102,24 @@ void WaylandKeystrokeSender::UploadKeymap(const std::string& text) {
   keymap_ = text;
 }
 
-bool WaylandKeystrokeSender::ReceiverReady(WindowHandle receiver) {
-  if (QuitWasRequested()) return false;
-  connection_.Roundtrip();
-  return windows_.GetActiveWindow() == receiver;
+bool WaylandKeystrokeSender::ReceiverReady(WindowHandle receiver, TaskHandle task) {
+  const auto patience = std::chrono::steady_clock::now() + kStoppedPatience;
+  for (;;) {
+    if (QuitWasRequested()) return false;
+    connection_.Roundtrip();
+    if (windows_.GetActiveWindow() != receiver) return false;
+    if (task == 0 || !x11::IsProcessStopped(task)) return true;
+    if (std::chrono::steady_clock::now() >= patience) return false;
+    connection_.DispatchUntil([] { return false; }, kStatePoll);
+  }
 }
 
 SendResult WaylandKeystrokeSender::SendKeys(WindowHandle receiver, std::string_view description) {
   const std::optional<std::vector<KeyStroke>> strokes = ParseKeyDescription(description);
   if (!strokes) throw PlatformError("malformed key description");
-  if (receiver == 0 || !ReceiverReady(receiver)) return LostOrStopped();
+  if (receiver == 0) return LostOrStopped();
+  const TaskHandle task = windows_.GetWindowTask(receiver);
+  if (!ReceiverReady(receiver, task)) return LostOrStopped();
   const WaylandKeymap keymap(*strokes);
   UploadKeymap(keymap.Text());
   RequestRun run(connection_);
@@ -119,7 +132,7 @@ SendResult WaylandKeystrokeSender::SendKeys(WindowHandle receiver, std::string_v
       connection_.Flush();
       const auto due = burstStart + kBurstPeriod;
       connection_.DispatchUntil([due] { return std::chrono::steady_clock::now() >= due; }, kBurstPeriod);
-      if (!ReceiverReady(receiver)) return LostOrStopped();
+      if (!ReceiverReady(receiver, task)) return LostOrStopped();
       burstStart = std::chrono::steady_clock::now();
       inBurst = 0;
     }

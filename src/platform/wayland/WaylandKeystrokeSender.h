@@ -4,7 +4,7 @@
 // keys after that text's keymap.
 //
 // A compositor disconnects a receiver whose unread keys pile up, so keys go out in paced bursts, each after a
-// check that the receiver is still there and active.
+// check that the receiver is still there and active and its process not stopped.
 #pragma once
 
 #include <string>
@@ -28,8 +28,9 @@ class WaylandKeystrokeSender final : public KeystrokeSender {
 
  private:
   void UploadKeymap(const std::string& text);
-  // Whether the receiver is still the active window, once the compositor has told everything up to now.
-  bool ReceiverReady(WindowHandle receiver);
+  // Whether the receiver is still the active window, once the compositor has told everything up to now; while
+  // its process `task` is stopped, waits (bounded) for it to run again.
+  bool ReceiverReady(WindowHandle receiver, TaskHandle task);
 
   WaylandConnection& connection_;
   WindowSystem& windows_;
