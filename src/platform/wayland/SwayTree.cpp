@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/wayland/UniqueFd.h"
+
 namespace relaypad::platform::wayland {
 namespace {
 
@@ -23,20 +25,6 @@ constexpr std::size_t kHeader = 6 + 4 + 4;
 constexpr int kAnswerBoundMs = 1000;
 // A tree far larger than any desktop's is not read.
 constexpr std::uint32_t kLargestTree = 64u << 20;
-
-class Socket {
- public:
-  explicit Socket(int fd) : fd_(fd) {}
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  ~Socket() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool Wait(int fd, short events) {
   pollfd entry{fd, events, 0};
@@ -118,23 +106,23 @@ std::optional<std::vector<SwayView>> ReadSwayViews(const std::string& socketPath
   address.sun_family = AF_UNIX;
   if (socketPath.empty() || socketPath.size() >= sizeof(address.sun_path)) return std::nullopt;
   std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
-  const Socket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (socket.fd() < 0) return std::nullopt;
-  if (connect(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 &&
-      (errno != EINPROGRESS || !Wait(socket.fd(), POLLOUT))) {
+  const UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (socket.get() < 0) return std::nullopt;
+  if (connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 &&
+      (errno != EINPROGRESS || !Wait(socket.get(), POLLOUT))) {
     return std::nullopt;
   }
   char request[kHeader] = {};
   std::memcpy(request, kMagic, 6);
   std::memcpy(request + 10, &kGetTree, 4);  // an empty payload; sway's header is in the machine's byte order
-  if (!WriteAll(socket.fd(), request, sizeof(request))) return std::nullopt;
+  if (!WriteAll(socket.get(), request, sizeof(request))) return std::nullopt;
   char header[kHeader];
-  if (!ReadAll(socket.fd(), header, sizeof(header)) || std::memcmp(header, kMagic, 6) != 0) return std::nullopt;
+  if (!ReadAll(socket.get(), header, sizeof(header)) || std::memcmp(header, kMagic, 6) != 0) return std::nullopt;
   std::uint32_t length = 0;
   std::memcpy(&length, header + 6, 4);
   if (length > kLargestTree) return std::nullopt;
   std::string json(length, '\0');
-  if (!ReadAll(socket.fd(), json.data(), json.size())) return std::nullopt;
+  if (!ReadAll(socket.get(), json.data(), json.size())) return std::nullopt;
   return ParseSwayTree(json);
 }
 

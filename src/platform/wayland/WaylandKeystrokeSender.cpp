@@ -8,6 +8,7 @@
 
 #include "platform/KeyDescription.h"
 #include "platform/QuitRequest.h"
+#include "platform/wayland/UniqueFd.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandKeymap.h"
 #include "platform/wayland/virtual-keyboard-client.h"
@@ -38,20 +39,6 @@ std::uint32_t NowMs() {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
           .count());
 }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Writes requests, flushing after every few so the socket never overfills.
 class RequestRun {
@@ -90,7 +77,7 @@ WaylandKeystrokeSender::~WaylandKeystrokeSender() {
 
 void WaylandKeystrokeSender::UploadKeymap(const std::string& text) {
   if (text == keymap_) return;
-  const Fd file(memfd_create("relaypad-keymap", MFD_CLOEXEC));
+  const UniqueFd file(memfd_create("relaypad-keymap", MFD_CLOEXEC));
   // The size sent counts the terminating NUL, which XKB's reader expects in the mapping.
   const std::size_t size = text.size() + 1;
   if (file.get() < 0 || write(file.get(), text.c_str(), size) != static_cast<ssize_t>(size)) {
