@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <string>
 
 #include "platform/Platform.h"
 #include "platform/wayland/data-control-client.h"
@@ -90,7 +90,7 @@ int WaylandConnection::Fd() const { return wl_display_get_fd(display_); }
 
 void WaylandConnection::Fail(const char* what) const {
   const int error = wl_display_get_error(display_);
-  throw PlatformError(std::string(what) + (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+  throw PlatformError(std::string(what) + (error != 0 ? " (error " + std::to_string(error) + ")" : std::string()));
 }
 
 void WaylandConnection::Flush(std::chrono::milliseconds bound) {
