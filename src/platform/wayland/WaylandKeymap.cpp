@@ -1,0 +1,74 @@
+#include "platform/wayland/WaylandKeymap.h"
+
+#include <cstdio>
+
+namespace relaypad::platform::wayland {
+namespace {
+
+// XKB keycodes are Linux input codes plus 8; ours start after the three modifiers.
+constexpr std::uint32_t kEvdevOffset = 8;
+constexpr std::uint32_t kFirstKeycode = 9;
+constexpr const char* kModifierKeys[] = {"Shift_L", "Control_L", "Alt_L"};
+
+// The keysym name of the stroke's key: control characters that name a key are that key; every other character
+// is its Unicode keysym, which XKB resolves to the Latin-1 keysym where there is one. "" when no key types it.
+std::string KeysymName(const KeyStroke& stroke) {
+  switch (stroke.key) {
+    case KeyStroke::Key::Enter:
+      return "Return";
+    case KeyStroke::Key::Insert:
+      return "Insert";
+    case KeyStroke::Key::Character:
+      break;
+  }
+  const char32_t c = stroke.character;
+  if (c == U'\t') return "Tab";
+  if (c == U'\b') return "BackSpace";
+  if (c == 0x1b) return "Escape";
+  if (c == 0x7f) return "Delete";
+  if (c < 0x20 || (c >= 0x80 && c < 0xa0) || c > 0x10ffff) return "";
+  char name[16];
+  std::snprintf(name, sizeof(name), "U%04X", static_cast<unsigned>(c));
+  return name;
+}
+
+}  // namespace
+
+WaylandKeymap::WaylandKeymap(const std::vector<KeyStroke>& strokes) {
+  std::uint32_t next = kFirstKeycode + std::size(kModifierKeys);
+  std::string symbols;
+  for (const KeyStroke& stroke : strokes) {
+    const std::string name = KeysymName(stroke);
+    if (name.empty() || keys_.count(name) != 0) continue;
+    keys_[name] = next - kEvdevOffset;
+    symbols += "key <K" + std::to_string(next) + "> { [ " + name + " ] };\n";
+    ++next;
+  }
+  std::string keycodes;
+  for (std::uint32_t code = kFirstKeycode; code < next; ++code) {
+    keycodes += "<K" + std::to_string(code) + "> = " + std::to_string(code) + ";\n";
+  }
+  std::string modifiers;
+  const char* modifierNames[] = {"Shift", "Control", "Mod1"};
+  for (std::size_t i = 0; i < std::size(kModifierKeys); ++i) {
+    const std::string key = "<K" + std::to_string(kFirstKeycode + i) + ">";
+    modifiers += "key " + key + " { [ " + kModifierKeys[i] + " ] };\nmodifier_map " + modifierNames[i] + " { " +
+                 key + " };\n";
+  }
+  text_ = "xkb_keymap {\nxkb_keycodes \"relaypad\" {\nminimum = 8;\nmaximum = " + std::to_string(next) + ";\n" +
+          keycodes + "};\nxkb_types \"relaypad\" { include \"complete\" };\n" +
+          "xkb_compatibility \"relaypad\" { include \"complete\" };\nxkb_symbols \"relaypad\" {\n" + modifiers +
+          symbols + "};\n};\n";
+}
+
+std::optional<std::uint32_t> WaylandKeymap::KeyOf(const KeyStroke& stroke) const {
+  const auto found = keys_.find(KeysymName(stroke));
+  if (found == keys_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::uint32_t WaylandKeymap::ModifiersOf(const KeyStroke& stroke) {
+  return (stroke.shift ? kShift : 0) | (stroke.control ? kControl : 0) | (stroke.alt ? kAlt : 0);
+}
+
+}  // namespace relaypad::platform::wayland

@@ -1,0 +1,132 @@
+#include "platform/wayland/WaylandWindowSystem.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <utility>
+
+#include "platform/Cp932.h"
+#include "platform/wayland/SwayTree.h"
+#include "platform/wayland/WaylandConnection.h"
+#include "platform/wayland/foreign-toplevel-management-client.h"
+#include "platform/x11/X11ProfileDirectory.h"
+
+namespace relaypad::platform::wayland {
+namespace {
+
+constexpr std::size_t kMaxTitleBytes = 255;
+// sway activates within milliseconds; a busy machine takes longer.
+constexpr auto kActivationBound = std::chrono::seconds(1);
+// No window is ever given this id (they count from 1).
+constexpr WindowHandle kDesktop = ~WindowHandle{0};
+
+}  // namespace
+
+WaylandWindowSystem::WaylandWindowSystem(WaylandConnection& connection, std::string swaySocket)
+    : connection_(connection), swaySocket_(std::move(swaySocket)), toplevels_(connection) {}
+
+WindowHandle WaylandWindowSystem::GetActiveWindow() {
+  connection_.ProcessPendingEvents();
+  for (const Toplevel& toplevel : toplevels_.List()) {
+    if (toplevel.activated) return toplevel.id;
+  }
+  return 0;
+}
+
+Point WaylandWindowSystem::GetCursorPos() { return {}; }
+
+WindowHandle WaylandWindowSystem::WindowFromPoint(Point) { return kDesktop; }
+
+WindowHandle WaylandWindowSystem::GetDesktopHwnd() { return kDesktop; }
+
+std::vector<WaylandWindowSystem::Placed> WaylandWindowSystem::Stacking() {
+  connection_.ProcessPendingEvents();
+  std::vector<Toplevel> open = toplevels_.List();
+  std::vector<Placed> placed;
+  if (const auto views = swaySocket_.empty() ? std::nullopt : ReadSwayViews(swaySocket_)) {
+    // sway tells no id of the protocol's: windows are paired by title, those of one title in the order they
+    // appeared (sway's container ids rise in that order, as ours do).
+    std::map<std::string, std::vector<const SwayView*>> byTitle;
+    for (const SwayView& view : *views) byTitle[view.title].push_back(&view);
+    std::map<std::int64_t, Placed> byView;
+    for (auto& [title, group] : byTitle) {
+      std::sort(group.begin(), group.end(), [](const SwayView* a, const SwayView* b) { return a->id < b->id; });
+      std::size_t next = 0;
+      for (const Toplevel& toplevel : open) {
+        if (toplevel.title == title && next < group.size()) {
+          byView[group[next]->id] = {toplevel.id,
+                                     static_cast<TaskHandle>(std::max<std::int64_t>(0, group[next]->pid))};
+          ++next;
+        }
+      }
+    }
+    for (const SwayView& view : *views) {
+      if (const auto found = byView.find(view.id); found != byView.end()) placed.push_back(found->second);
+    }
+  }
+  // Windows sway did not tell about: the active one on top, then the newest first.
+  std::stable_sort(open.begin(), open.end(), [](const Toplevel& a, const Toplevel& b) {
+    return a.activated != b.activated ? a.activated : a.id > b.id;
+  });
+  for (const Toplevel& toplevel : open) {
+    const bool known = std::any_of(placed.begin(), placed.end(),
+                                   [&toplevel](const Placed& entry) { return entry.window == toplevel.id; });
+    if (!known) placed.push_back({toplevel.id, 0});
+  }
+  return placed;
+}
+
+TaskHandle WaylandWindowSystem::GetWindowTask(WindowHandle window) {
+  for (const Placed& entry : Stacking()) {
+    if (entry.window == window) return entry.task;
+  }
+  return 0;
+}
+
+std::vector<WindowHandle> WaylandWindowSystem::TopLevelWindows() {
+  std::vector<WindowHandle> windows;
+  for (const Placed& entry : Stacking()) windows.push_back(entry.window);
+  return windows;
+}
+
+bool WaylandWindowSystem::IsWindowVisible(WindowHandle window) { return IsWindow(window); }
+
+bool WaylandWindowSystem::IsWindow(WindowHandle window) {
+  connection_.ProcessPendingEvents();
+  return toplevels_.Find(window) != nullptr;
+}
+
+std::string WaylandWindowSystem::GetWindowText(WindowHandle window) {
+  connection_.ProcessPendingEvents();
+  const Toplevel* toplevel = toplevels_.Find(window);
+  return toplevel != nullptr ? std::string(CutToCp932Bytes(toplevel->title, kMaxTitleBytes)) : std::string();
+}
+
+bool WaylandWindowSystem::RaiseAndActivate(WindowHandle window) {
+  connection_.ProcessPendingEvents();
+  const Toplevel* toplevel = toplevels_.Find(window);
+  zwlr_foreign_toplevel_handle_v1* handle = toplevels_.HandleOf(window);
+  if (toplevel == nullptr || handle == nullptr || connection_.seat() == nullptr) return false;
+  if (toplevel->minimized) zwlr_foreign_toplevel_handle_v1_unset_minimized(handle);
+  zwlr_foreign_toplevel_handle_v1_activate(handle, connection_.seat());
+  return connection_.DispatchUntil(
+             [&] {
+               const Toplevel* now = toplevels_.Find(window);
+               return now == nullptr || now->activated;
+             },
+             kActivationBound) &&
+         toplevels_.Find(window) != nullptr;
+}
+
+// No protocol of the compositors keeps another program's window above the rest.
+void WaylandWindowSystem::SetKeepAbove(WindowHandle, bool) {}
+
+// No protocol tells the keys' or buttons' state outside the focused program.
+int WaylandWindowSystem::GetAsyncKeyState(int) { return 0; }
+
+std::string WaylandWindowSystem::ProfileDirectory() {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing in RelayPad changes the environment
+  return x11::ProfileDirectoryFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+}  // namespace relaypad::platform::wayland
