@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <string>
 #include <thread>
@@ -111,79 +112,97 @@ void SendWindowsKey(bool up) {
 
 bool WindowsKeyDown() { return (GetAsyncKeyState(VK_LWIN) & 0x8000) != 0; }
 
-// The Windows key held as a user holds it. When one of its windows gets the X focus, Wine lets go of every
-// modifier the X keyboard does not hold, with a release of its own (not an injected one); the X focus may follow
-// the activation late, and then such a release comes in the middle of a test. The watch tells such a run.
+// The Windows key held as a user holds it. Wine sets the modifiers to the X keyboard's state when one of its
+// windows gets the X focus or the pointer, which may come late, in the middle of a test: with a release a hook
+// sees, or by setting the key's state alone. The watch tells such a run from one that went as meant.
 class HeldWindowsKey {
  public:
   HeldWindowsKey() {
     std::promise<void> started;
-    watch_ = std::thread([this, &started] {
+    hookThread_ = std::thread([this, &started] {
       MSG message;
       PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the queue that WM_QUIT is posted to
       watching = this;
       HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, OnKey, GetModuleHandleW(nullptr), 0);
-      thread_ = GetCurrentThreadId();
+      hookThreadId_ = GetCurrentThreadId();
       started.set_value();
       while (hook != nullptr && GetMessageW(&message, nullptr, 0, 0) > 0) {
       }
       if (hook != nullptr) UnhookWindowsHookEx(hook);
     });
     started.get_future().wait();
-    // Pressed again after such a release: Wine lets go once for each arrival of the X focus.
-    for (; presses_ < 3 && !WindowsKeyDown(); ++presses_) {
-      const int before = letGoByWine_;
+    sampler_ = std::thread([this] { Sample(); });
+    // Pressed again after Wine let go of it: it does so once for each arrival of the focus or the pointer.
+    for (int press = 0; press < 3 && !WindowsKeyDown(); ++press) {
+      const int before = Spoilt();
       SendWindowsKey(false);
-      Eventually([&] { return WindowsKeyDown() || letGoByWine_ != before; });
+      Eventually([&] { return WindowsKeyDown() || Spoilt() != before; });
     }
-    releasesBeforeHeld_ = letGoByWine_;
-    letGoByWine_ = 0;  // a hook sees a release before the key's state does: none is still to come
+    // A hook sees a release before the key's state changes: none of those is still to come.
+    foreignReleases_ = 0;
+    silentReleases_ = 0;
   }
   HeldWindowsKey(const HeldWindowsKey&) = delete;
   HeldWindowsKey& operator=(const HeldWindowsKey&) = delete;
   ~HeldWindowsKey() {
+    sampling_ = false;
+    sampler_.join();
     SendWindowsKey(true);
-    PostThreadMessageW(thread_, WM_QUIT, 0, 0);
-    watch_.join();
+    PostThreadMessageW(hookThreadId_, WM_QUIT, 0, 0);
+    hookThread_.join();
   }
 
-  // Whether Wine let go of the key since it was held: a run that did not happen as meant.
-  bool LetGoByWine() const { return letGoByWine_ > 0; }
+  // Whether Wine let go of the key meanwhile: a run that did not happen as meant.
+  bool LetGoByWine() const { return Spoilt() > 0; }
   void LiftByHand() { SendWindowsKey(true); }
-  std::string Story() const {
-    return "pressed " + std::to_string(presses_) + " times, Wine let go " + std::to_string(releasesBeforeHeld_) +
-           " times before and " + std::to_string(letGoByWine_) + " since";
-  }
 
  private:
   static LRESULT CALLBACK OnKey(int code, WPARAM message, LPARAM event) {
     const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(event);
-    if (code == HC_ACTION && watching != nullptr && (key->flags & LLKHF_UP) != 0 &&
-        (key->flags & LLKHF_INJECTED) == 0 && key->vkCode == VK_LWIN) {
-      ++watching->letGoByWine_;
+    if (code == HC_ACTION && watching != nullptr && (key->flags & LLKHF_UP) != 0 && key->vkCode == VK_LWIN) {
+      ++watching->releases_;
+      if ((key->flags & LLKHF_INJECTED) == 0) ++watching->foreignReleases_;
     }
     return CallNextHookEx(nullptr, code, message, event);
   }
 
+  int Spoilt() const { return foreignReleases_ + silentReleases_; }
+
+  // A hook sees a release before the key's state changes: a key found up with no release seen was set so.
+  void Sample() {
+    bool wasDown = WindowsKeyDown();
+    int releases = releases_;
+    while (sampling_) {
+      const bool down = WindowsKeyDown();
+      if (wasDown && !down && releases_ == releases) ++silentReleases_;
+      wasDown = down;
+      releases = releases_;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
   static inline thread_local HeldWindowsKey* watching = nullptr;
-  std::atomic<int> letGoByWine_ = 0;
-  int presses_ = 0;
-  int releasesBeforeHeld_ = 0;
-  std::thread watch_;
-  DWORD thread_ = 0;
+  std::atomic<int> releases_ = 0;
+  std::atomic<int> foreignReleases_ = 0;
+  std::atomic<int> silentReleases_ = 0;
+  std::atomic<bool> sampling_ = true;
+  std::thread hookThread_;
+  DWORD hookThreadId_ = 0;
+  std::thread sampler_;
 };
 
-// Wine's own release of the key may spoil a run (see HeldWindowsKey): such a run is made again, a few times.
+// A run that Wine spoiled (see HeldWindowsKey) is made again, a few times.
 constexpr int kRunsWineMaySpoil = 3;
 
 TEST_F(Win32KeystrokeSenderTest, AHeldModifierDoesNotChangeWhatIsTypedAndIsPressedAgainWhileStillHeld) {
   for (int run = 1;; ++run) {
     SetWindowTextW(receiver_.Edit(), L"");
     HeldWindowsKey held;
-    ASSERT_TRUE(WindowsKeyDown()) << held.Story();
+    const bool heldAtStart = WindowsKeyDown();
     ASSERT_EQ(keys_.SendKeys(Receiver(), "abc~def"), SendResult::Delivered);
     const bool down = WindowsKeyDown();
-    if (!down && held.LetGoByWine() && run < kRunsWineMaySpoil) continue;
+    if ((!heldAtStart || !down) && held.LetGoByWine() && run < kRunsWineMaySpoil) continue;
+    EXPECT_TRUE(heldAtStart);
     EXPECT_TRUE(down) << "pressed again by the time the delivery ends";
     EXPECT_EQ(receiver_.Text(), L"abc\r\ndef");
     return;
@@ -191,14 +210,19 @@ TEST_F(Win32KeystrokeSenderTest, AHeldModifierDoesNotChangeWhatIsTypedAndIsPress
 }
 
 TEST_F(Win32KeystrokeSenderTest, AModifierLetGoDuringTheTypingIsNotPressedAgain) {
-  HeldWindowsKey held;
-  ASSERT_TRUE(WindowsKeyDown()) << held.Story();
-  receiver_.OnNextChange([&held] { held.LiftByHand(); });
-  const std::string text(200, 'r');
-  ASSERT_EQ(keys_.SendKeys(Receiver(), text), SendResult::Delivered);
-  EXPECT_EQ(receiver_.Text(), std::wstring(200, L'r'));
-  // Left down, it would turn what the user types next into shortcuts (with Shift: "1" into "!").
-  EXPECT_FALSE(WindowsKeyDown()) << "pressed again although let go";
+  for (int run = 1;; ++run) {
+    SetWindowTextW(receiver_.Edit(), L"");
+    HeldWindowsKey held;
+    if (!WindowsKeyDown() && held.LetGoByWine() && run < kRunsWineMaySpoil) continue;
+    ASSERT_TRUE(WindowsKeyDown());
+    receiver_.OnNextChange([&held] { held.LiftByHand(); });
+    const std::string text(200, 'r');
+    ASSERT_EQ(keys_.SendKeys(Receiver(), text), SendResult::Delivered);
+    EXPECT_EQ(receiver_.Text(), std::wstring(200, L'r'));
+    // Left down, it would turn what the user types next into shortcuts (with Shift: "1" into "!").
+    EXPECT_FALSE(WindowsKeyDown()) << "pressed again although let go";
+    return;
+  }
 }
 
 // Input that does not reach the input stream (another program blocks it, or Windows drops it) fails the
