@@ -62,14 +62,14 @@ bool ReadAll(int fd, char* data, std::size_t size) {
 // The ids of a node's `focus` array, most recently focused first.
 std::vector<std::int64_t> FocusOrder(const QJsonObject& node) {
   std::vector<std::int64_t> order;
-  for (const QJsonValue& id : node.value("focus").toArray()) order.push_back(id.toInteger());
+  for (const QJsonValue id : node.value("focus").toArray()) order.push_back(id.toInteger());
   return order;
 }
 
 // The children of `key`, in the node's focus order; any it does not list come after, as listed.
 std::vector<QJsonObject> ChildrenInFocusOrder(const QJsonObject& node, const char* key) {
   std::vector<QJsonObject> children;
-  for (const QJsonValue& child : node.value(key).toArray()) children.push_back(child.toObject());
+  for (const QJsonValue child : node.value(key).toArray()) children.push_back(child.toObject());
   const std::vector<std::int64_t> focus = FocusOrder(node);
   const auto rank = [&focus](const QJsonObject& child) {
     return std::find(focus.begin(), focus.end(), child.value("id").toInteger()) - focus.begin();
@@ -113,8 +113,9 @@ std::optional<std::vector<SwayView>> ReadSwayViews(const std::string& socketPath
     return std::nullopt;
   }
   char request[kHeader] = {};
-  std::memcpy(request, kMagic, 6);
-  std::memcpy(request + 10, &kGetTree, 4);  // an empty payload; sway's header is in the machine's byte order
+  std::copy_n(kMagic, 6, request);
+  // An empty payload; sway's header is in the machine's byte order.
+  std::copy_n(reinterpret_cast<const char*>(&kGetTree), sizeof kGetTree, request + 10);
   if (!WriteAll(socket.get(), request, sizeof(request))) return std::nullopt;
   char header[kHeader];
   if (!ReadAll(socket.get(), header, sizeof(header)) || std::memcmp(header, kMagic, 6) != 0) return std::nullopt;

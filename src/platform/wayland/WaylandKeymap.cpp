@@ -52,8 +52,8 @@ WaylandKeymap::WaylandKeymap(const std::vector<KeyStroke>& strokes) {
   const char* modifierNames[] = {"Shift", "Control", "Mod1"};
   for (std::size_t i = 0; i < std::size(kModifierKeys); ++i) {
     const std::string key = "<K" + std::to_string(kFirstKeycode + i) + ">";
-    modifiers += "key " + key + " { [ " + kModifierKeys[i] + " ] };\nmodifier_map " + modifierNames[i] + " { " +
-                 key + " };\n";
+    modifiers.append("key ").append(key).append(" { [ ").append(kModifierKeys[i]).append(" ] };\n");
+    modifiers.append("modifier_map ").append(modifierNames[i]).append(" { ").append(key).append(" };\n");
   }
   text_ = "xkb_keymap {\nxkb_keycodes \"relaypad\" {\nminimum = 8;\nmaximum = " + std::to_string(next) + ";\n" +
           keycodes + "};\nxkb_types \"relaypad\" { include \"complete\" };\n" +
