@@ -45,7 +45,7 @@ constexpr auto kStoppedReceiverPoll = 100ms;
 constexpr std::string_view kHint = "x-kde-passwordManagerHint";
 // The text formats by preference; all hold UTF-8 on Wayland.
 constexpr std::array<std::string_view, 4> kTextFormats = {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain",
-                                                         "TEXT"};
+                                                          "TEXT"};
 
 bool IsText(std::string_view format) {
   return std::find(kTextFormats.begin(), kTextFormats.end(), format) != kTextFormats.end();
@@ -86,7 +86,8 @@ class WaylandClipboard::Snapshot final : public ClipboardSnapshot {
 };
 
 WaylandClipboard::WaylandClipboard(const std::string& displayName)
-    : connection_(displayName), wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+    : connection_(displayName),
+      wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       changeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   if (connection_.dataControlManager() == nullptr || connection_.seat() == nullptr) {
     throw PlatformError("clipboard: the Wayland compositor offers no data control");
@@ -295,10 +296,8 @@ void WaylandClipboard::Loop() {
       const int timeout =
           next == Clock::time_point::max()
               ? -1
-              : static_cast<int>(
-                    std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now())
-                                                   .count() +
-                                               1));
+              : static_cast<int>(std::max<long long>(
+                    0, std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count() + 1));
       if (poll(ready.data(), ready.size(), timeout) < 0 && errno != EINTR) {
         wl_display_cancel_read(display);
         throw PlatformError("broken");
@@ -385,10 +384,13 @@ void WaylandClipboard::TakeUp(Which which, zwlr_data_control_offer_v1* offer) {
   selection.read.clear();
   selection.unsaved = 0;
   selection.textTooLarge = false;
-  if (offer != nullptr && selection.own != nullptr) {
-    // RelayPad's own content: known already, and not read from itself.
-    offers_.erase(offer);
-    zwlr_data_control_offer_v1_destroy(offer);
+  if (selection.own != nullptr) {
+    // RelayPad's own content, known already and not read from itself; or news older than it, as another
+    // program's copy would first have cancelled RelayPad's.
+    if (offer != nullptr) {
+      offers_.erase(offer);
+      zwlr_data_control_offer_v1_destroy(offer);
+    }
     return;
   }
   selection.content = nullptr;
@@ -431,8 +433,9 @@ void WaylandClipboard::ReadNext(Which which) {
     const UniqueFd writeEnd(ends[1]);
     // The request carries a copy of the descriptor.
     zwlr_data_control_offer_v1_receive(selection.offer, selection.format.c_str(), writeEnd.get());
-    const std::size_t budget = kSaveByteBound - std::min(kSaveByteBound, SizeOf(selection.read) + BytesOf(
-                                                                             which == kClipboard ? kPrimary : kClipboard));
+    const std::size_t budget =
+        kSaveByteBound -
+        std::min(kSaveByteBound, SizeOf(selection.read) + BytesOf(which == kClipboard ? kPrimary : kClipboard));
     const std::size_t limit = IsText(selection.format) ? kMaxTextBytes : budget;
     selection.transfer = PipeTransfer::Reading(std::move(readEnd), limit, selection.deadline);
     return;
@@ -475,8 +478,8 @@ std::size_t WaylandClipboard::BytesOf(Which which) const {
 void WaylandClipboard::Own(Which which, std::shared_ptr<const Content> content, bool paste) {
   if (which == kPrimary && connection_.dataControlVersion() < 2) return;
   static const zwlr_data_control_source_v1_listener listener{&OnSend, &OnCancelled};
-  zwlr_data_control_source_v1* source = zwlr_data_control_manager_v1_create_data_source(
-      connection_.dataControlManager());
+  zwlr_data_control_source_v1* source =
+      zwlr_data_control_manager_v1_create_data_source(connection_.dataControlManager());
   for (const auto& entry : *content) zwlr_data_control_source_v1_offer(source, entry.first.c_str());
   zwlr_data_control_source_v1_add_listener(source, &listener, this);
   sources_[source] = Source{which, std::move(content), paste};

@@ -69,8 +69,8 @@ class WaylandClipboard final : public Clipboard {
   };
   // One selection as the loop thread knows it.
   struct Selection {
-    zwlr_data_control_source_v1* own = nullptr;  // RelayPad's source holding it; nullptr: another program's
-    std::shared_ptr<const Content> content;      // another program's, as far as read; nullptr: none
+    zwlr_data_control_source_v1* own = nullptr;   // RelayPad's source holding it; nullptr: another program's
+    std::shared_ptr<const Content> content;       // another program's, as far as read; nullptr: none
     zwlr_data_control_offer_v1* offer = nullptr;  // another program's offer being read
     std::vector<std::string> pending;             // its formats still to read, the text ones first
     std::size_t textFormats = 0;                  // how many of `pending` are read before the text is published
