@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "SwayTest.h"
+#include "TestClipboardOwner.h"
 #include "platform/wayland/WaylandKeystrokeSender.h"
 
 namespace relaypad::platform::wayland::test {
@@ -84,6 +85,8 @@ const EarlierContent kEarlier[] = {
     {"png", "image/png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 20), ""},
 };
 
+void PrintTo(const EarlierContent& content, std::ostream* out) { *out << content.name; }
+
 class PasteTest : public ClipboardTest, public ::testing::WithParamInterface<EarlierContent> {};
 
 TEST_P(PasteTest, PasteIntoFootArrivesExactlyAndTheEarlierContentIsBack) {
@@ -128,6 +131,49 @@ TEST_F(ClipboardTest, ACopyMadeDuringThePasteStaysAndANotFetchedPasteIsTold) {
   EXPECT_EQ(PastedElsewhere("text/plain"), "newer");
   EXPECT_EQ(clipboard().Read().text, "newer");
 }
+
+struct OwnerCase {
+  const char* name;
+  std::map<std::string, std::string> answered;
+  std::vector<std::string> stalled;
+  ClipboardText read;  // what Read() gives once the owner has been read, as far as it answers
+};
+
+const OwnerCase kOwners[] = {
+    {"text stalled", {}, {"text/plain;charset=utf-8", "image/png"}, {"", false}},
+    {"other format stalled", {{"text/plain", "the text"}}, {"image/png"}, {"the text", false}},
+    {"secret", {{"text/plain", "hunter2"}, {"x-kde-passwordManagerHint", "secret"}}, {}, {"hunter2", true}},
+    {"hint stalled", {{"text/plain", "hunter2"}}, {"x-kde-passwordManagerHint"}, {"hunter2", true}},
+};
+
+void PrintTo(const OwnerCase& owner, std::ostream* out) { *out << owner.name; }
+
+class OwnerTest : public ClipboardTest, public ::testing::WithParamInterface<OwnerCase> {};
+
+// An owner that stalls holds up only its own transfer, for a bounded time; a secret is not put back after a
+// paste, as RelayPad could not tell when its owner ends.
+TEST_P(OwnerTest, ReadSavedAndRestoredAsFarAsItAnswers) {
+  const OwnerCase& owner = GetParam();
+  clipboard().SetText("marker");
+  const auto before = clipboard().ChangeCount();
+  const TestClipboardOwner copy(sway().DisplayName(), owner.answered, owner.stalled);
+  ASSERT_TRUE(Eventually([&] { return clipboard().ChangeCount() != before; }));
+  EXPECT_EQ(clipboard().Read().text, owner.read.text);
+  EXPECT_EQ(clipboard().Read().secret, owner.read.secret);
+  const auto saved = clipboard().Save();
+  clipboard().OfferPasteText("offered");
+  EXPECT_EQ(PastedElsewhere("text/plain"), "offered");
+  clipboard().Restore(*saved);
+  const std::string back = owner.read.secret ? "" : owner.read.text;
+  EXPECT_EQ(PastedElsewhere("text/plain"), back);
+  EXPECT_EQ(clipboard().Read().text, back);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, OwnerTest, ::testing::ValuesIn(kOwners), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& c : name) c = c == ' ' ? '_' : c;
+  return name;
+});
 
 }  // namespace
 }  // namespace relaypad::platform::wayland::test
