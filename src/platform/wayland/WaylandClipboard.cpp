@@ -143,9 +143,11 @@ void WaylandClipboard::SetText(std::string_view text) {
 
 std::unique_ptr<ClipboardSnapshot> WaylandClipboard::Save() {
   {
-    // A change made elsewhere just before is read first; each read has its own deadline.
+    // A change made elsewhere just before is read first; each read has its own deadline, and a program copying
+    // again and again holds the save by no more than this.
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return broken_ || (!reading_[kClipboard] && !reading_[kPrimary]); });
+    changed_.wait_for(lock, kFirstReadWait,
+                      [this] { return broken_ || (!reading_[kClipboard] && !reading_[kPrimary]); });
   }
   auto snapshot = std::make_unique<Snapshot>();
   Call([&] {
