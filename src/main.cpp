@@ -1,12 +1,20 @@
-// The desktop program: Qt 6 forms on an X11 window system.
+// The desktop program: Qt 6 forms on an X11 window system, or on a Wayland compositor that offers the wlroots
+// protocols the backend needs. RELAYPAD_BACKEND=x11 or wayland forces either.
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <memory>
+#include <string_view>
 
 #include "platform/Platform.h"
 #include "platform/qt/QtForms.h"
 #include "platform/qt/QuitSignals.h"
 #include "platform/qt/ScaledScreens.h"
+#include "platform/wayland/WaylandClipboard.h"
+#include "platform/wayland/WaylandConnection.h"
+#include "platform/wayland/WaylandKeystrokeSender.h"
+#include "platform/wayland/WaylandWindowSystem.h"
 #include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Errors.h"
@@ -14,31 +22,94 @@
 #include "platform/x11/X11WindowSystem.h"
 #include "ui/RelayPad.h"
 
+namespace {
+
+using namespace relaypad::platform;
+
+// Before any thread starts.
+// NOLINTBEGIN(concurrency-mt-unsafe)
+const char* Env(const char* name) { return std::getenv(name); }
+void UseQtPlatform(const char* name) { setenv("QT_QPA_PLATFORM", name, 1); }
+// NOLINTEND(concurrency-mt-unsafe)
+
+// A signal ends the run as closing the frame does: out of any menu or dialog, then the idle loop closes it.
+void WakeOnQuitSignals(qt::QtForms& forms, qt::QuitSignals& quitSignals) {
+  forms.AddWakeSource(quitSignals.Fd(), [&forms, &quitSignals] {
+    quitSignals.Drain();
+    forms.CloseModalWindows();
+  });
+}
+
+void RunOnX11(int& argc, char** argv) {
+  UseQtPlatform("xcb");
+  // Before the toolkit opens its display: every connection may then be used from more than one thread.
+  x11::InitXlibThreads();
+  qt::QtForms forms(argc, argv);
+  qt::QuitSignals quitSignals;
+  WakeOnQuitSignals(forms, quitSignals);
+  x11::X11Connection connection;
+  // The pointer read in X's device pixels is handed up in Qt's, as everything of the forms is.
+  x11::X11WindowSystem windows(connection, qt::ScaledScreens);
+  x11::X11KeystrokeSender keys(connection, windows);
+  x11::X11Clipboard clipboard;
+  // Input, window and clipboard changes end the idle loop's wait at once.
+  forms.AddWakeSource(connection.Fd(), [&connection] { connection.ProcessPendingEvents(); });
+  forms.AddWakeSource(clipboard.ChangeFd(), [&clipboard] { clipboard.ClearChangeFd(); });
+  Platform platform{windows, keys, clipboard, forms};
+  relaypad::ui::RunRelayPad(platform);
+}
+
+void RunOnWayland(std::unique_ptr<wayland::WaylandConnection> connection, int& argc, char** argv) {
+  UseQtPlatform("wayland");
+  const char* swaySocket = Env("SWAYSOCK");
+  qt::QtForms forms(argc, argv);
+  qt::QuitSignals quitSignals;
+  WakeOnQuitSignals(forms, quitSignals);
+  wayland::WaylandWindowSystem windows(*connection, swaySocket != nullptr ? swaySocket : "");
+  wayland::WaylandKeystrokeSender keys(*connection, windows);
+  wayland::WaylandClipboard clipboard;
+  forms.AddWakeSource(connection->Fd(), [&connection] { connection->ProcessPendingEvents(); });
+  forms.AddWakeSource(clipboard.ChangeFd(), [&clipboard] { clipboard.ClearChangeFd(); });
+  Platform platform{windows, keys, clipboard, forms};
+  relaypad::ui::RunRelayPad(platform);
+}
+
+// The compositor's connection when the Wayland backend can run on it: the top-level list, the virtual keyboard
+// and data control offered; nullptr otherwise.
+std::unique_ptr<wayland::WaylandConnection> UsableCompositor() {
+  const char* display = Env("WAYLAND_DISPLAY");
+  if (display == nullptr || *display == '\0') return nullptr;
+  try {
+    auto connection = std::make_unique<wayland::WaylandConnection>();
+    const bool usable = connection->toplevelManager() != nullptr && connection->keyboardManager() != nullptr &&
+                        connection->dataControlManager() != nullptr && connection->seat() != nullptr;
+    return usable ? std::move(connection) : nullptr;
+  } catch (const PlatformError&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  using namespace relaypad::platform;
   // Window titles in compound text decode only under the user's (UTF-8) locale.
   // NOLINTNEXTLINE(concurrency-mt-unsafe): before any thread starts
   std::setlocale(LC_ALL, "");
   try {
-    // Before the toolkit opens its display: every connection may then be used from more than one thread.
-    x11::InitXlibThreads();
-    qt::QtForms forms(argc, argv);
-    qt::QuitSignals quitSignals;
-    // A signal ends the run as closing the frame does: out of any menu or dialog, then the idle loop closes it.
-    forms.AddWakeSource(quitSignals.Fd(), [&forms, &quitSignals] {
-      quitSignals.Drain();
-      forms.CloseModalWindows();
-    });
-    x11::X11Connection connection;
-    // The pointer read in X's device pixels is handed up in Qt's, as everything of the forms is.
-    x11::X11WindowSystem windows(connection, qt::ScaledScreens);
-    x11::X11KeystrokeSender keys(connection, windows);
-    x11::X11Clipboard clipboard;
-    // Input, window and clipboard changes end the idle loop's wait at once.
-    forms.AddWakeSource(connection.Fd(), [&connection] { connection.ProcessPendingEvents(); });
-    forms.AddWakeSource(clipboard.ChangeFd(), [&clipboard] { clipboard.ClearChangeFd(); });
-    Platform platform{windows, keys, clipboard, forms};
-    relaypad::ui::RunRelayPad(platform);
+    const char* forced = Env("RELAYPAD_BACKEND");
+    const std::string_view backend = forced != nullptr ? forced : "";
+    if (!backend.empty() && backend != "x11" && backend != "wayland") {
+      std::fprintf(stderr, "relaypad: RELAYPAD_BACKEND must be x11 or wayland\n");
+      return 1;
+    }
+    auto compositor = backend == "x11"       ? nullptr
+                      : backend == "wayland" ? std::make_unique<wayland::WaylandConnection>()
+                                             : UsableCompositor();
+    if (compositor) {
+      RunOnWayland(std::move(compositor), argc, argv);
+    } else {
+      RunOnX11(argc, argv);
+    }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "relaypad: %s\n", error.what());
     return 1;

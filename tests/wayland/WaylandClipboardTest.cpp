@@ -1,0 +1,179 @@
+#include "platform/wayland/WaylandClipboard.h"
+
+#include <cstdio>
+
+#include "SwayTest.h"
+#include "TestClipboardOwner.h"
+#include "platform/wayland/WaylandKeystrokeSender.h"
+
+namespace relaypad::platform::wayland::test {
+namespace {
+
+class ClipboardTest : public SwayTest {
+ protected:
+  void SetUp() override {
+    SwayTest::SetUp();
+    if (IsSkipped()) return;
+    clipboard_ = std::make_unique<WaylandClipboard>(sway().DisplayName());
+  }
+  void TearDown() override {
+    clipboard_.reset();
+    SwayTest::TearDown();
+  }
+  WaylandClipboard& clipboard() { return *clipboard_; }
+
+  // Another program's copy of the file's bytes as `type`, kept up until another copy replaces it.
+  std::unique_ptr<DesktopProcess> CopyElsewhere(const std::string& bytes, const std::string& type,
+                                                bool primary = false) {
+    const std::string file = File("copied-" + std::to_string(++copies_));
+    std::ofstream(file, std::ios::binary) << bytes;
+    return sway().StartClient({"sh", "-c",
+                               "exec wl-copy --foreground " + std::string(primary ? "--primary " : "") +
+                                   "--type '" + type + "' < '" + file + "'"});
+  }
+  // What another program pastes from the clipboard (or the primary selection) as `type`.
+  static std::string PastedElsewhere(const std::string& type, bool primary = false) {
+    const std::string command =
+        "wl-paste --no-newline " + std::string(primary ? "--primary " : "") + "--type '" + type + "' 2>/dev/null";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    std::string bytes;
+    char buffer[4096];
+    for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) bytes.append(buffer, got);
+    pclose(pipe);
+    return bytes;
+  }
+  // Whether the clipboard's text comes to be `text`, and its change count moved on the way.
+  bool ReadsEventually(const std::string& text, std::uint64_t before) {
+    Eventually([&] { return clipboard().ChangeCount() != before && clipboard().Read().text == text; });
+    return clipboard().ChangeCount() != before && clipboard().Read().text == text;
+  }
+
+ private:
+  std::unique_ptr<WaylandClipboard> clipboard_;
+  int copies_ = 0;
+};
+
+TEST_F(ClipboardTest, ReadsACopyMadeElsewhereWithEngineLineBreaks) {
+  const auto before = clipboard().ChangeCount();
+  const auto copy = CopyElsewhere("一行目\nline two", "text/plain;charset=utf-8");
+  EXPECT_TRUE(ReadsEventually("一行目\r\nline two", before));
+  EXPECT_FALSE(clipboard().Read().secret);
+}
+
+TEST_F(ClipboardTest, OwnTextIsPastedElsewhereAndServedAfterTheCopyingProgramLeft) {
+  clipboard().SetText("ours\r\nらくだ");
+  EXPECT_EQ(PastedElsewhere("text/plain"), "ours\nらくだ");
+  EXPECT_EQ(clipboard().Read().text, "ours\r\nらくだ");
+  // Another program's copy ends ours; the next of ours is served again.
+  auto before = clipboard().ChangeCount();
+  auto copy = CopyElsewhere("theirs", "text/plain");
+  EXPECT_TRUE(ReadsEventually("theirs", before));
+  clipboard().SetText("ours again");
+  EXPECT_EQ(PastedElsewhere("text/plain;charset=utf-8"), "ours again");
+}
+
+struct EarlierContent {
+  const char* name;
+  std::string type;
+  std::string bytes;
+  std::string text;  // as Read() gives it
+};
+
+// A PNG's signature with bytes a text would mangle: NUL, CR LF, high bytes.
+const EarlierContent kEarlier[] = {
+    {"text", "text/plain;charset=utf-8", "before\nthe paste", "before\r\nthe paste"},
+    {"png", "image/png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 20), ""},
+};
+
+void PrintTo(const EarlierContent& content, std::ostream* out) { *out << content.name; }
+
+class PasteTest : public ClipboardTest, public ::testing::WithParamInterface<EarlierContent> {};
+
+TEST_P(PasteTest, PasteIntoFootArrivesExactlyAndTheEarlierContentIsBack) {
+  const EarlierContent& earlier = GetParam();
+  clipboard().SetText("marker");
+  auto before = clipboard().ChangeCount();
+  const auto copy = CopyElsewhere(earlier.bytes, earlier.type);
+  const auto primaryCopy = CopyElsewhere("primary before", "text/plain", true);
+  ASSERT_TRUE(ReadsEventually(earlier.text, before));
+  Eventually([&] { return PastedElsewhere("text/plain", true) == "primary before"; });
+
+  const Receiver foot = StartFoot("paste-" + std::string(earlier.name));
+  ASSERT_NE(foot.window, 0u);
+  WaylandKeystrokeSender keys(connection(), windows());
+  const auto saved = clipboard().Save();
+  const std::string pasted = "pasted テキスト ✓ {+}";
+  clipboard().OfferPasteText(pasted);
+  EXPECT_EQ(clipboard().Read().text, earlier.text);  // the paste text is not news
+  ASSERT_EQ(keys.SendKeys(foot.window, "+{INSERT}"), SendResult::Delivered);
+  EXPECT_EQ(clipboard().WaitForPasteFetch(windows().GetWindowTask(foot.window)), SendResult::Delivered);
+  clipboard().Restore(*saved);
+
+  EXPECT_TRUE(Receives(foot.file, pasted));
+  EXPECT_EQ(PastedElsewhere(earlier.type), earlier.bytes);
+  EXPECT_EQ(PastedElsewhere("text/plain", true), "primary before");
+  EXPECT_EQ(clipboard().Read().text, earlier.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Earlier, PasteTest, ::testing::ValuesIn(kEarlier),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ClipboardTest, ACopyMadeDuringThePasteStaysAndANotFetchedPasteIsTold) {
+  clipboard().SetText("earlier");
+  const auto saved = clipboard().Save();
+  clipboard().OfferPasteText("offered");
+  // Nobody was sent the paste key: nothing fetches.
+  EXPECT_EQ(clipboard().WaitForPasteFetch(0), SendResult::PasteNotFetched);
+  const auto before = clipboard().ChangeCount();
+  const auto copy = CopyElsewhere("newer", "text/plain");
+  ASSERT_TRUE(ReadsEventually("newer", before));
+  clipboard().Restore(*saved);
+  EXPECT_EQ(PastedElsewhere("text/plain"), "newer");
+  EXPECT_EQ(clipboard().Read().text, "newer");
+}
+
+struct OwnerCase {
+  const char* name;
+  std::map<std::string, std::string> answered;
+  std::vector<std::string> stalled;
+  ClipboardText read;  // what Read() gives once the owner has been read, as far as it answers
+};
+
+const OwnerCase kOwners[] = {
+    {"text stalled", {}, {"text/plain;charset=utf-8", "image/png"}, {"", false}},
+    {"other format stalled", {{"text/plain", "the text"}}, {"image/png"}, {"the text", false}},
+    {"secret", {{"text/plain", "hunter2"}, {"x-kde-passwordManagerHint", "secret"}}, {}, {"hunter2", true}},
+    {"hint stalled", {{"text/plain", "hunter2"}}, {"x-kde-passwordManagerHint"}, {"hunter2", true}},
+};
+
+void PrintTo(const OwnerCase& owner, std::ostream* out) { *out << owner.name; }
+
+class OwnerTest : public ClipboardTest, public ::testing::WithParamInterface<OwnerCase> {};
+
+// An owner that stalls holds up only its own transfer, for a bounded time; a secret is not put back after a
+// paste, as RelayPad could not tell when its owner ends.
+TEST_P(OwnerTest, ReadSavedAndRestoredAsFarAsItAnswers) {
+  const OwnerCase& owner = GetParam();
+  clipboard().SetText("marker");
+  const auto before = clipboard().ChangeCount();
+  const TestClipboardOwner copy(sway().DisplayName(), owner.answered, owner.stalled);
+  ASSERT_TRUE(Eventually([&] { return clipboard().ChangeCount() != before; }));
+  EXPECT_EQ(clipboard().Read().text, owner.read.text);
+  EXPECT_EQ(clipboard().Read().secret, owner.read.secret);
+  const auto saved = clipboard().Save();
+  clipboard().OfferPasteText("offered");
+  EXPECT_EQ(PastedElsewhere("text/plain"), "offered");
+  clipboard().Restore(*saved);
+  const std::string back = owner.read.secret ? "" : owner.read.text;
+  EXPECT_EQ(PastedElsewhere("text/plain"), back);
+  EXPECT_EQ(clipboard().Read().text, back);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, OwnerTest, ::testing::ValuesIn(kOwners), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& c : name) c = c == ' ' ? '_' : c;
+  return name;
+});
+
+}  // namespace
+}  // namespace relaypad::platform::wayland::test
