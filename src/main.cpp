@@ -1,5 +1,5 @@
-// The desktop program: Qt 6 forms on an X11 window system, or on a Wayland compositor that offers the wlroots
-// protocols the backend needs. RELAYPAD_BACKEND=x11 or wayland forces either.
+// The desktop program: Qt 6 forms on an X11 window system, or, with RELAYPAD_BACKEND=wayland, on a Wayland
+// compositor that offers the wlroots protocols the backend needs.
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -102,10 +102,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "relaypad: RELAYPAD_BACKEND must be x11 or wayland\n");
       return 1;
     }
-    auto compositor = backend == "x11"       ? nullptr
-                      : backend == "wayland" ? std::make_unique<wayland::WaylandConnection>()
-                                             : UsableCompositor();
-    if (compositor) {
+    // Wayland only when asked for, while RelayPad cannot yet tell its own windows among the compositor's.
+    if (backend == "wayland") {
+      auto compositor = UsableCompositor();
+      if (!compositor) {
+        std::fprintf(stderr, "relaypad: the compositor offers not what the Wayland backend needs\n");
+        return 1;
+      }
       RunOnWayland(std::move(compositor), argc, argv);
     } else {
       RunOnX11(argc, argv);

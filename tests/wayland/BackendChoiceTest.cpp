@@ -26,14 +26,14 @@ class BackendChoiceTest : public SwayTest {
   }
 };
 
-TEST_F(BackendChoiceTest, RunsOnTheCompositorUnlessX11IsForced) {
-  const auto chosen = StartRelayPad("");
-  EXPECT_TRUE(WindowOf(static_cast<TaskHandle>(chosen->pid())));
+// Wayland only when asked for; otherwise X11, which has no display here, so the program ends without a window.
+TEST_F(BackendChoiceTest, RunsOnTheCompositorOnlyWhenAskedTo) {
   const auto forced = StartRelayPad("wayland");
   EXPECT_TRUE(WindowOf(static_cast<TaskHandle>(forced->pid())));
-  // Forced onto X11 where there is no X display, it ends without a window.
-  const auto x11 = StartRelayPad("x11");
-  EXPECT_TRUE(Eventually([&] { return waitpid(x11->pid(), nullptr, WNOHANG) == x11->pid(); }));
+  for (const std::string backend : {"", "x11", "neither"}) {
+    const auto ended = StartRelayPad(backend);
+    EXPECT_TRUE(Eventually([&] { return waitpid(ended->pid(), nullptr, WNOHANG) == ended->pid(); })) << backend;
+  }
 }
 
 }  // namespace
