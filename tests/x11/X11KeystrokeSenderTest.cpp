@@ -426,6 +426,30 @@ TEST_F(KeystrokeSenderTest, StopsWhenAnotherProgramTakesTheKeyboard) {
   }
 }
 
+// The window manager names another window active while the focus stays in the receiver (it announces a change
+// before the focus follows, or a pager set it): the typing stops there too.
+TEST_F(KeystrokeSenderTest, StopsWhenTheWindowManagerNamesAnotherWindowActive) {
+  const std::string file = File("typed");
+  DesktopClient other = desktop().StartReceiver("other", File("other"));
+  DesktopClient receiver = desktop().StartReceiver("receiver", file);
+  Display* display = desktop().display();
+  const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+  auto announce = [&](Window window) {
+    XChangeProperty(display, DefaultRootWindow(display), active, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&window), 1);
+    XSync(display, False);
+  };
+  std::thread manager([&] {
+    Eventually([&] { return !ReadFile(file).empty(); });
+    announce(other.window);
+  });
+  const std::string text(20000, 'x');
+  EXPECT_EQ(sender().SendKeys(receiver.window, text), SendResult::ReceiverLost);
+  manager.join();
+  EXPECT_LT(ReadFile(file).size(), text.size());
+  announce(receiver.window);
+}
+
 TEST_F(KeystrokeSenderTest, ReportsAVanishedReceiverAsLost) {
   DesktopClient receiver = desktop().StartReceiver("receiver", File("typed"));
   const Window window = receiver.window;

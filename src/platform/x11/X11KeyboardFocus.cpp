@@ -1,5 +1,7 @@
 #include "platform/x11/X11KeyboardFocus.h"
 
+#include <utility>
+
 #include "platform/x11/X11ClientWindows.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Errors.h"
@@ -45,6 +47,35 @@ bool KeyboardCheck::KeysReachReceiver() {
     lastInside_ = target;
   }
   return !KeyboardGrabbedByOther(connection_);
+}
+
+ActivationWatch::ActivationWatch(X11Connection& connection) : connection_(connection) {
+  const Window root = connection_.root();
+  const Atom active = connection_.atoms().netActiveWindow;
+  const Atom manager = connection_.atoms().netSupportingWmCheck;
+  listener_ = connection_.AddEventListener([this, root, active, manager](XEvent& event) {
+    switch (event.type) {
+      case PropertyNotify:
+        changed_ |=
+            event.xproperty.window == root && (event.xproperty.atom == active || event.xproperty.atom == manager);
+        break;
+      case MapNotify:
+      case UnmapNotify:
+      case DestroyNotify:
+      case ReparentNotify:
+        changed_ |= event.xany.window == root;
+        break;
+      default:
+        break;
+    }
+  });
+}
+
+ActivationWatch::~ActivationWatch() { connection_.RemoveEventListener(listener_); }
+
+bool ActivationWatch::TakeChange() {
+  connection_.HandlePendingEvents();
+  return std::exchange(changed_, false);
 }
 
 FocusFallbackGuard::FocusFallbackGuard(Display* display) : display_(display) {

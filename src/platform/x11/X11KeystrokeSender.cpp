@@ -46,23 +46,31 @@ constexpr auto kModifiersLetGoBound = 500ms;
 // How often a state waited for is read again.
 constexpr std::chrono::milliseconds kStatePoll{5};
 
+// What WaitUntilKeysAreLetGo found: whether it had to wait, and whether a modifier was down at its last look.
+struct KeysLetGo {
+  bool waited = false;
+  bool modifierDown = false;
+};
+
 // A key still down (the Enter of Shift+Enter, a menu's access key) cannot be pressed again, so typing it would
 // be lost: wait, bounded, until only modifiers are down. Held modifiers are released for the typing instead.
-void WaitUntilKeysAreLetGo(Display* display) {
+KeysLetGo WaitUntilKeysAreLetGo(Display* display) {
   std::set<KeyCode> modifiers;
   if (XModifierKeymap* map = XGetModifierMapping(display)) {
     for (int i = 0; i < 8 * map->max_keypermod; ++i) modifiers.insert(map->modifiermap[i]);
     XFreeModifiermap(map);
   }
   const auto deadline = std::chrono::steady_clock::now() + kKeysLetGoBound;
-  for (;;) {
+  for (KeysLetGo found;; found.waited = true) {
     char keys[32] = {};
     XQueryKeymap(display, keys);
     bool held = false;
-    for (int code = 8; code < 256 && !held; ++code) {
-      held = ((keys[code / 8] >> (code % 8)) & 1) != 0 && modifiers.count(static_cast<KeyCode>(code)) == 0;
+    found.modifierDown = false;
+    for (int code = 8; code < 256; ++code) {
+      if (((keys[code / 8] >> (code % 8)) & 1) == 0) continue;
+      (modifiers.count(static_cast<KeyCode>(code)) != 0 ? found.modifierDown : held) = true;
     }
-    if (!held || std::chrono::steady_clock::now() >= deadline) return;
+    if (!held || std::chrono::steady_clock::now() >= deadline) return found;
     std::this_thread::sleep_for(kStatePoll);
   }
 }
@@ -126,6 +134,7 @@ class Typing {
         unread_(unread),
         strokes_(strokes),
         keyboardCheck_(connection, static_cast<Window>(receiver)),
+        activation_(connection),
         focus_(display_),
         held_(held),
         group_(display_, keyboard->Group()),
@@ -174,7 +183,10 @@ class Typing {
   // keys are on their way, a receiver that reads them after the change translates them with the new map, so the
   // typing stops as failed rather than call such a text delivered.
   bool ReceiverReady() {
-    if (QuitWasRequested() || windows_.GetActiveWindow() != receiver_ || !KeysReach(typing_)) return false;
+    if (QuitWasRequested() || !KeysReach(typing_)) return false;
+    // The replies just read brought every event sent before them: the active window is read again only where
+    // one announced a change.
+    if (activation_.TakeChange() && windows_.GetActiveWindow() != receiver_) return false;
     if (FollowKeyboardChanges(connection_, keyboard_, spare_, seenChanges_) && typing_) {
       throw PlatformError("the keyboard map was changed by another program while typing");
     }
@@ -262,6 +274,7 @@ class Typing {
   UnreadKeys& unread_;
   const std::vector<KeyStroke>& strokes_;
   KeyboardCheck keyboardCheck_;
+  ActivationWatch activation_;
   FocusFallbackGuard focus_;
   HeldModifiers& held_;
   GroupLock group_;
@@ -299,8 +312,9 @@ SendResult X11KeystrokeSender::SendKeys(WindowHandle receiver, std::string_view 
     throw PlatformError("keystrokes cannot be sent (no XTEST)");
   }
   if (receiver == 0 || windows_.GetActiveWindow() != receiver) return SendResult::ReceiverLost;
-  WaitUntilKeysAreLetGo(connection_.display());
-  if (windows_.GetActiveWindow() != receiver) return SendResult::ReceiverLost;
+  // Where nothing was waited for, the check just made still holds.
+  const KeysLetGo letGo = WaitUntilKeysAreLetGo(connection_.display());
+  if (letGo.waited && windows_.GetActiveWindow() != receiver) return SendResult::ReceiverLost;
   if (!keyboard_) {
     // Taken before the map is read: a change made after it is announced by a later event.
     connection_.HandlePendingEvents();
@@ -311,7 +325,7 @@ SendResult X11KeystrokeSender::SendKeys(WindowHandle receiver, std::string_view 
     keyboard_->ReadState();
   }
   // A modifier pressed since the last piece belongs to a new command: the earlier one has ended.
-  if (held_ && held_->NewlyHeld()) held_.reset();
+  if (held_ && letGo.modifierDown && held_->NewlyHeld()) held_.reset();
   if (!held_) {
     held_ = std::make_unique<HeldModifiers>(connection_.display());
     connection_.Defer([this, alive = std::weak_ptr<bool>(alive_)] {
