@@ -17,8 +17,11 @@ class KeyboardCheck {
   bool KeysReachReceiver();
 
  private:
+  bool Inside(Window window);
+
   X11Connection& connection_;
-  Window receiverTop_;
+  Window receiver_;
+  Window receiverTop_ = None;  // read when first needed
   Window lastInside_ = None;
 };
 

@@ -121,7 +121,7 @@ class GroupLock {
 // fall-back back. Every key goes through `held_`, which tells the typing's from the user's.
 class Typing {
  public:
-  Typing(X11Connection& connection, WindowSystem& windows, WindowHandle receiver,
+  Typing(X11Connection& connection, WindowSystem& windows, WindowHandle receiver, ActivationWatch& activation,
          std::unique_ptr<KeyboardMap>& keyboard, std::uint64_t& seenChanges, SpareKeys& spare, UnreadKeys& unread,
          HeldModifiers& held, const std::vector<KeyStroke>& strokes)
       : connection_(connection),
@@ -134,7 +134,7 @@ class Typing {
         unread_(unread),
         strokes_(strokes),
         keyboardCheck_(connection, static_cast<Window>(receiver)),
-        activation_(connection),
+        activation_(activation),
         focus_(display_),
         held_(held),
         group_(display_, keyboard->Group()),
@@ -274,7 +274,7 @@ class Typing {
   UnreadKeys& unread_;
   const std::vector<KeyStroke>& strokes_;
   KeyboardCheck keyboardCheck_;
-  ActivationWatch activation_;
+  ActivationWatch& activation_;
   FocusFallbackGuard focus_;
   HeldModifiers& held_;
   GroupLock group_;
@@ -304,13 +304,18 @@ SendResult X11KeystrokeSender::SendKeys(WindowHandle receiver, std::string_view 
   QueuedEventsNote note(connection_);
   const std::optional<std::vector<KeyStroke>> strokes = ParseKeyDescription(description);
   if (!strokes) throw PlatformError("malformed key description");
-  int event = 0;
-  int error = 0;
-  int major = 0;
-  int minor = 0;
-  if (!XTestQueryExtension(connection_.display(), &event, &error, &major, &minor)) {
-    throw PlatformError("keystrokes cannot be sent (no XTEST)");
+  if (!keyboard_) {
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XTestQueryExtension(connection_.display(), &event, &error, &major, &minor)) {
+      throw PlatformError("keystrokes cannot be sent (no XTEST)");
+    }
   }
+  // Watched from before the check, so that the typing reads the active window again only after a change.
+  ActivationWatch activation(connection_);
+  activation.TakeChange();
   if (receiver == 0 || windows_.GetActiveWindow() != receiver) return SendResult::ReceiverLost;
   // Where nothing was waited for, the check just made still holds.
   const KeysLetGo letGo = WaitUntilKeysAreLetGo(connection_.display());
@@ -332,7 +337,8 @@ SendResult X11KeystrokeSender::SendKeys(WindowHandle receiver, std::string_view 
       if (alive.lock()) PressHeldModifiersAgain();
     });
   }
-  return Typing(connection_, windows_, receiver, keyboard_, seenChanges_, *spare_, unread_, *held_, *strokes)
+  return Typing(connection_, windows_, receiver, activation, keyboard_, seenChanges_, *spare_, unread_, *held_,
+                *strokes)
       .Run();
 }
 
