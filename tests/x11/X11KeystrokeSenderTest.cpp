@@ -99,6 +99,8 @@ TEST_F(KeystrokeSenderTest, TypesTextIntoTerminalByteForByte) {
       {"japanese", "あいう漢字", "あいう漢字"},
       {"half-width katakana", "ｶﾀｶﾅ", "ｶﾀｶﾅ"},
       {"shift on letters and digits", "+a+1b", "A!b"},
+      {"a run of capitals, then small letters", "ABC\"D!efGHi", "ABC\"D!efGHi"},
+      {"capitals between characters off the keyboard", "AあBBいcÄ", "AあBBいcÄ"},
       {"shift on a character off the keyboard", "+あい+う", "あいう"},
       {"latin-1 and symbols", "äöü€→", "äöü€→"},
       {"more distinct characters than spare keys", ManyKanji(100), ManyKanji(100)},

@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <initializer_list>
 #include <set>
@@ -141,6 +142,10 @@ class Typing {
         shift_(KeyOf(display_, {XK_Shift_L, XK_Shift_R})),
         control_(KeyOf(display_, {XK_Control_L, XK_Control_R})),
         alt_(KeyOf(display_, {XK_Alt_L, XK_Alt_R, XK_Meta_L})) {}
+  Typing(const Typing&) = delete;
+  Typing& operator=(const Typing&) = delete;
+  // A typing that stops early (a lost receiver, an error) leaves no modifier down either.
+  ~Typing() { ReleaseModifiers(); }
 
   SendResult Run() {
     std::size_t sinceCheck = kKeysInFlight;
@@ -148,12 +153,14 @@ class Typing {
       const KeySym keysym = KeysymOfStroke(strokes_[i]);
       if (keysym == NoSymbol) continue;
       if (sinceCheck >= kKeysInFlight) {
+        ReleaseModifiers();
         if (!ReceiverReady()) return SendResult::ReceiverLost;
         sinceCheck = 0;
       }
       std::optional<KeyboardKey> key = keyboard_->Find(keysym);
       int group = group_.UserGroup();
       if (!key) {
+        ReleaseModifiers();
         std::optional<SpareKey> spare = spare_.Find(keysym, strokes_[i].shift);
         for (bool freeOne = spare_.FreeSlots() == 0; !spare; freeOne = true) {
           if (freeOne) {
@@ -172,6 +179,7 @@ class Typing {
       Type(*key, strokes_[i]);
       ++sinceCheck;
     }
+    ReleaseModifiers();
     ReceiverBarrier barrier(connection_, static_cast<Window>(receiver_));
     const auto sent = UnreadKeys::Clock::now();
     if (barrier.Ping(kPingAtTheEnd)) unread_.NoteHandled(static_cast<Window>(receiver_), sent);
@@ -244,23 +252,38 @@ class Typing {
 
   void Type(const KeyboardKey& key, const KeyStroke& stroke) {
     const std::optional<Level3> level3 = keyboard_->FourLevels();
-    const std::initializer_list<std::pair<bool, KeyCode>> modifiers{
-        {stroke.control, control_},
-        {stroke.alt, alt_},
-        {stroke.shift || key.shift, shift_},
-        {key.level3, level3 ? level3->key : KeyCode{0}}};
+    const std::array<std::pair<bool, KeyCode>, 4> modifiers{{{stroke.control, control_},
+                                                             {stroke.alt, alt_},
+                                                             {stroke.shift || key.shift, shift_},
+                                                             {key.level3, level3 ? level3->key : KeyCode{0}}}};
     // All checked before any is pressed, so that none is left down.
     for (auto [wanted, code] : modifiers) {
       if (wanted && code == 0) throw PlatformError("the keyboard lacks a modifier key");
     }
-    for (auto [wanted, code] : modifiers) {
-      if (wanted) held_.Send(code, true);
+    // A modifier down for the key before stays down where this one needs it too, as a typist holds Shift over a
+    // run of capitals: fewer events for the server and every client to handle. The others go up first.
+    auto wanted = [&modifiers](KeyCode code) {
+      return std::any_of(modifiers.begin(), modifiers.end(),
+                         [code](const auto& modifier) { return modifier.first && modifier.second == code; });
+    };
+    for (auto code = down_.rbegin(); code != down_.rend(); ++code) {
+      if (!wanted(*code)) held_.Send(*code, false);
+    }
+    std::erase_if(down_, [&wanted](KeyCode code) { return !wanted(code); });
+    for (auto [want, code] : modifiers) {
+      if (want && std::find(down_.begin(), down_.end(), code) == down_.end()) {
+        held_.Send(code, true);
+        down_.push_back(code);
+      }
     }
     held_.Send(key.code, true);
     held_.Send(key.code, false);
-    for (auto modifier = std::rbegin(modifiers); modifier != std::rend(modifiers); ++modifier) {
-      if (modifier->first) held_.Send(modifier->second, false);
-    }
+  }
+
+  // Lets go of the modifiers still down for the keys typed last: before every check and wait, and at the end.
+  void ReleaseModifiers() {
+    for (auto code = down_.rbegin(); code != down_.rend(); ++code) held_.Send(*code, false);
+    down_.clear();
   }
 
   X11Connection& connection_;
@@ -281,6 +304,7 @@ class Typing {
   KeyCode shift_;
   KeyCode control_;
   KeyCode alt_;
+  std::vector<KeyCode> down_;  // the modifiers this typing holds down, in the order pressed
 };
 
 }  // namespace
