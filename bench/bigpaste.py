@@ -18,7 +18,8 @@ NOTE = (
     "0.5 s, its VmRSS is the resting size; the peak is VmHWM from /proc/PID/status after the paste, having been "
     "set back to the resting size just before it (`echo 5 > /proc/PID/clear_refs`; where the kernel refuses, "
     "the highest VmRSS read every {poll:g} ms), read once the receiver's file holds the whole text and "
-    "RelayPad has come to rest again (the earlier clipboard put back). N is the text's size in bytes.")
+    "RelayPad has come to rest again (the earlier clipboard put back), when the VmRSS is read once more. N is "
+    "the text's size in bytes.")
 
 
 def measure(bench, runs):
@@ -43,13 +44,15 @@ def measure(bench, runs):
     bench.release_shift()
     bench.wait_until_idle(relaypad.pid)
     peak = workbench.status_kib(relaypad.pid, "VmHWM") if reset else polled
+    after = workbench.status_kib(relaypad.pid, "VmRSS")
     exact = receiver.content() == expected
     bench.stop(receiver)
     bench.stop(relaypad)
 
     above = (peak - resting) * 1024
     ours = (f"peak {above / 1e6:.1f} MB above the resting VmRSS of {resting * 1024 / 1e6:.1f} MB "
-            f"({above / BYTES:.1f} × N{'' if reset else ', polled'}); "
+            f"({above / BYTES:.1f} × N{'' if reset else ', polled'}), {(after - resting) * 1024 / 1e6:.1f} MB "
+            f"of it still held at rest afterwards; "
             f"{'exact' if exact else 'NOT exact'} in {arrived - started:.1f} s")
     return [Row(f"Memory of a paste of N = {BYTES // 1_000_000} MB into xterm", ours, "–",
                 f"peak < {PEAK_FACTOR_TARGET} × N above resting", exact and above < PEAK_FACTOR_TARGET * BYTES)], \
