@@ -11,14 +11,14 @@ TARGET_SECONDS = 0.1
 NOTE = (
     "- **A 1 MB clipboard-history entry.** RelayPad with `ClrText=No AutoActive=No AutoDeactive=No`; a text of "
     "{size} MB is copied by `xclip -i` in the running state (seen arriving as at the clipboard figure), the "
-    "running state left and the edit box cleared (Alt+E C), so that the clipboard history shows that entry. "
+    "running state left and the edit box emptied (Alt+X, Ctrl+A, Delete), so that the clipboard history shows that entry. "
     "Each of {runs} runs, from the edit box (Alt+X): Alt+B (the clipboard history's label: the field gets the "
     "focus), and at once Alt+S, which switches the running state and so RelayPad's title; the time is from the "
     "S key's press to the first change of the title (PropertyNotify of `_NET_WM_NAME` or `WM_NAME` on "
     "RelayPad's frame), both in the X server's time: just before the press the benchmark changes a property "
     "of a window of its own in the same stream of requests, whose PropertyNotify carries the server's time of "
     "the press (1 ms resolution). The recall is the same with Return after Alt+B (the entry is inserted into "
-    "the edit box), the edit box cleared again after each run. xdotool sends Alt+B and Return.")
+    "the edit box), the edit box emptied again after each run. xdotool sends Alt+B and Return.")
 
 
 def _answer(bench, relaypad, keys, running):
@@ -41,7 +41,7 @@ def measure(bench, runs):
     bench.set_running(relaypad, True)
     bench.collect(relaypad, texts.ascii_text(ENTRY_BYTES, seed=5), xterm.window, timeout=60)
     bench.set_running(relaypad, False)
-    bench.keys("alt+e", "c")
+    bench.clear_edit_box()
 
     focus, recall = [], []
     for _ in range(runs):
@@ -49,7 +49,7 @@ def measure(bench, runs):
         bench.set_running(relaypad, False)
         recall.append(_answer(bench, relaypad, ["alt+b", "Return"], running=True))
         bench.set_running(relaypad, False)
-        bench.keys("alt+e", "c")
+        bench.clear_edit_box()
     bench.stop(xterm)
     bench.stop(relaypad)
 

@@ -19,7 +19,7 @@ NOTE = (
     "is filled with {entries} short texts typed into the edit box and put on the clipboard from there "
     "(`MnTransCopyClip`, Alt+T P), then its clipboard history with {big} texts of {entry} MB and one of "
     "{clipboard} MB, each copied by `xclip -i` in the running state with the edit box's text selected (so that "
-    "it replaces it) and seen arriving as at the clipboard figure; then the edit box is cleared (Alt+E C) and the "
+    "it replaces it) and seen arriving as at the clipboard figure; then the edit box is emptied (Alt+X, Ctrl+A, Delete) and the "
     "running state left, the 10 MB text staying on the clipboard. CPU as at rest, over {seconds:g} s after "
     "{settle} s to settle, with the VmRSS at the end.")
 
@@ -43,7 +43,7 @@ def _fill_clipboard_history(bench, relaypad, other):
         bench.keys("alt+x", "ctrl+a")
         bench.collect(relaypad, texts.ascii_text(size, seed=10 + index), other.window, timeout=120)
     bench.set_running(relaypad, False)
-    bench.keys("alt+e", "c")
+    bench.clear_edit_box()
 
 
 def measure(bench, seconds):
@@ -53,6 +53,8 @@ def measure(bench, seconds):
     bench.wait_shown(xterm)
     _fill_transfer_history(bench, relaypad)
     _fill_clipboard_history(bench, relaypad, xterm)
+    if relaypad.process.poll() is not None:
+        raise RuntimeError(f"RelayPad ended while its histories were filled, status {relaypad.process.returncode}")
     bench.activate(xterm.window)
     bench.x.move_pointer(*workbench.REST_POINT)
     bench.wait_until_idle(relaypad.pid)
@@ -60,9 +62,9 @@ def measure(bench, seconds):
 
     processes = {"RelayPad": relaypad.pid, "Xvfb": bench.desktop.server_pid(), "xterm": xterm.pid}
     resting, elapsed = idle.cpu_shares(processes, seconds)
-    memory = workbench.memory_kib(relaypad.pid)[0]
     if relaypad.process.poll() is not None:
-        raise RuntimeError(f"RelayPad ended with status {relaypad.process.returncode}")
+        raise RuntimeError(f"RelayPad ended at rest with status {relaypad.process.returncode}")
+    memory = workbench.memory_kib(relaypad.pid)[0]
     bench.stop(xterm)
     bench.stop(relaypad)
 

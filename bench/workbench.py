@@ -332,10 +332,10 @@ class Workbench:
         self.copy(text, self.folder("copy"))
         self.wait_relaypad_activated(relaypad, timeout)
 
-    def menu(self, relaypad, *keys):
-        """A command of RelayPad's menus by its access keys (alt+t, p), RelayPad activated first."""
-        self.activate(relaypad.window)
-        self.keys(*keys)
+    def clear_edit_box(self):
+        """Empties RelayPad's edit box with keys of the field itself, not a menu's: under load a menu opens late,
+        and a key meant for it reaches the window or another item."""
+        self.keys("alt+x", "ctrl+a", "Delete")
 
     def stamped_keys(self, modifier, key):
         """modifier+key (XTest), the key's press stamped with the server's time (xclient.stamped_key_event)."""
