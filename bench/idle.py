@@ -1,5 +1,7 @@
-"""RelayPad at rest: CPU over 30 s and memory, beside Xvfb and an idle xterm on the same desktop."""
+"""RelayPad at rest: CPU over 30 s and memory, then CPU with the pointer moving over its frame; beside Xvfb and an
+idle xterm on the same desktop."""
 
+import math
 import time
 
 import workbench
@@ -9,6 +11,11 @@ CPU_TARGET_PERCENT = 0.5
 RSS_TARGET_MB = 60
 # Start-up work (first paint, font loading) is not rest.
 SETTLE_SECONDS = 2
+MOTIONS_PER_SECOND = 250
+MOTION_RADIUS = 100
+MOTION_TARGET_PERCENT = 2
+# The activation that the first motion over the frame brings (AutoActive) is not the steady state measured.
+MOTION_SETTLE_SECONDS = 1
 
 NOTE = (
     "- **At rest.** RelayPad with no settings file, so every option has its default: the clipboard is watched "
@@ -17,15 +24,56 @@ NOTE = (
     "time of all threads from /proc/PID/stat (clock tick {tick:g} ms), as a share of one core; Xvfb's own CPU "
     "over the same span is the floor any X client adds to. Memory is VmRSS from /proc/PID/status and PSS "
     "(shared pages split among their users) from /proc/PID/smaps_rollup, read at the end of the span; "
-    "MB = 10^6 bytes.")
+    "MB = 10^6 bytes. Then the pointer moves over RelayPad's frame in a circle of {radius} px, {rate} XTest "
+    "motions a second (`XTestFakeMotionEvent`, as a mouse moves, each followed by `XSync`), paced by the clock, "
+    "for {motion_settle} s unmeasured (the first motion activates RelayPad) and then {seconds:g} s measured the "
+    "same way; Xvfb's share then includes the benchmark's own motions.")
 
 
-def _mb(kib):
+def mb(kib):
     return f"{kib * 1024 / 1e6:.1f} MB"
 
 
 def _memory_text(rss, pss):
-    return f"VmRSS {_mb(rss)}" + (f" (PSS {_mb(pss)})" if pss is not None else "")
+    return f"VmRSS {mb(rss)}" + (f" (PSS {mb(pss)})" if pss is not None else "")
+
+
+def cpu_shares(processes, seconds, meanwhile=None):
+    """Each process's CPU time over seconds as a percentage of one core, and the span's length; meanwhile, if
+    given, is called with the end of the span and runs until then (the benchmark's own load on the desktop)."""
+    before = {name: workbench.cpu_seconds(pid) for name, pid in processes.items()}
+    started = time.monotonic()
+    if meanwhile:
+        meanwhile(started + seconds)
+    else:
+        time.sleep(seconds)
+    elapsed = time.monotonic() - started
+    after = {name: workbench.cpu_seconds(pid) for name, pid in processes.items()}
+    return {name: 100 * (after[name] - before[name]) / elapsed for name in processes}, elapsed
+
+
+def peer_text(percent):
+    return f"Xvfb {percent['Xvfb']:.2f} %, idle xterm {percent['xterm']:.2f} %"
+
+
+def _moving_pointer(bench, frame):
+    """A function that moves the pointer in a circle over frame (left, top, width, height) until the time given."""
+    left, top, width, height = frame
+    centre_x, centre_y = left + width // 2, top + height // 2
+
+    def move(until):
+        started = time.monotonic()
+        step = 0
+        while time.monotonic() < until:
+            angle = 2 * math.pi * step / MOTIONS_PER_SECOND
+            bench.x.move_pointer(centre_x + round(MOTION_RADIUS * math.cos(angle)),
+                                 centre_y + round(MOTION_RADIUS * math.sin(angle)))
+            bench.x.pump(0)
+            bench.x.take_events()
+            step += 1
+            # Paced by the clock, not by a fixed pause: a late motion does not delay the ones after it.
+            time.sleep(max(0.0, started + step / MOTIONS_PER_SECOND - time.monotonic()))
+    return move
 
 
 def measure(bench, seconds):
@@ -36,24 +84,27 @@ def measure(bench, seconds):
     time.sleep(SETTLE_SECONDS)
 
     processes = {"RelayPad": relaypad.pid, "Xvfb": bench.desktop.server_pid(), "xterm": xterm.pid}
-    before = {name: workbench.cpu_seconds(pid) for name, pid in processes.items()}
-    started = time.monotonic()
-    time.sleep(seconds)
-    elapsed = time.monotonic() - started
-    after = {name: workbench.cpu_seconds(pid) for name, pid in processes.items()}
+    percent, elapsed = cpu_shares(processes, seconds)
     if relaypad.process.poll() is not None:
         raise RuntimeError(f"RelayPad ended at rest with status {relaypad.process.returncode}")
-    percent = {name: 100 * (after[name] - before[name]) / elapsed for name in processes}
     relaypad_memory = workbench.memory_kib(relaypad.pid)
     xterm_memory = workbench.memory_kib(xterm.pid)
+    moving = _moving_pointer(bench, bench.desktop.client_geometry(relaypad.window))
+    moving(time.monotonic() + MOTION_SETTLE_SECONDS)
+    motion, motion_elapsed = cpu_shares(processes, seconds, moving)
+    bench.x.move_pointer(*workbench.REST_POINT)
     bench.stop(xterm)
     bench.stop(relaypad)
 
-    note = NOTE.format(seconds=seconds, settle=SETTLE_SECONDS, tick=workbench.CLOCK_TICK * 1000)
+    note = NOTE.format(seconds=seconds, settle=SETTLE_SECONDS, tick=workbench.CLOCK_TICK * 1000,
+                       radius=MOTION_RADIUS, rate=MOTIONS_PER_SECOND, motion_settle=MOTION_SETTLE_SECONDS)
     return [
         Row(f"CPU at rest, {elapsed:.0f} s (% of one core)", f"{percent['RelayPad']:.2f} %",
-            f"Xvfb {percent['Xvfb']:.2f} %, idle xterm {percent['xterm']:.2f} %", f"≤ {CPU_TARGET_PERCENT} %",
+            peer_text(percent), f"≤ {CPU_TARGET_PERCENT} %",
             percent["RelayPad"] <= CPU_TARGET_PERCENT),
         Row("Memory at rest", _memory_text(*relaypad_memory), "xterm " + _memory_text(*xterm_memory),
             f"VmRSS ≤ {RSS_TARGET_MB} MB", relaypad_memory[0] * 1024 / 1e6 <= RSS_TARGET_MB),
+        Row(f"CPU with the pointer moving over RelayPad, {MOTIONS_PER_SECOND} motions/s, {motion_elapsed:.0f} s",
+            f"{motion['RelayPad']:.2f} %", peer_text(motion), f"≤ {MOTION_TARGET_PERCENT} %",
+            motion["RelayPad"] <= MOTION_TARGET_PERCENT),
     ], note

@@ -9,7 +9,11 @@ import workbench
 from report import Row, median
 
 ASCII_FACTOR_TARGET = 30
-JAPANESE_RATE_TARGET = 300
+# Into xterm, where the receiver does not set the pace: a calm machine's XTest probe typed ASCII at 37,000.
+XTERM_ASCII_RATE_TARGET = 25000
+JAPANESE_RATE_TARGETS = {"xterm": 5000, "Qt text field": 300}
+LONG_JAPANESE = 5000
+WINDOW_MANAGER_TARGET_MS = 50
 
 NOTE = (
     "- **Keystroke delivery.** RelayPad with `SendByClip=No AutoActive=No AutoDeactive=No` in its settings "
@@ -28,40 +32,51 @@ NOTE = (
     "characters that arrived wrong or not at all. After each run the benchmark waits for openbox to come to "
     "rest: every keyboard-map change costs it tens of milliseconds. \"Receiver busy\" is the receiver's CPU time "
     "during RelayPad's delivery as a share of the delivery's time (/proc/PID/task/*/sched): near 100 % the "
-    "receiver, not RelayPad, sets the pace.")
+    "receiver, not RelayPad, sets the pace. The {long:,}-character Japanese text is made the same way, into "
+    "xterm only and without the peer, whose keyboard-map change for each character would keep openbox busy for "
+    "many minutes. The window manager's CPU per delivery is openbox's CPU time (/proc/PID/task/*/sched) from the "
+    "Enter key press until openbox has used no CPU for 0.5 s, openbox having been at rest before the press "
+    "too; the first Japanese delivery of a RelayPad binds its spare keys, later ones find them bound.")
 
 RECEIVERS = {"xterm": workbench.Workbench.start_xterm_receiver,
              "Qt text field": workbench.Workbench.start_qt_receiver}
 
 
 class Result:
-    def __init__(self, characters, seconds, exact, wrong, receiver_busy):
+    def __init__(self, characters, seconds, exact, wrong, receiver_busy, window_manager=None):
         self.rate = characters / seconds if seconds > 0 else float("inf")
         self.exact = exact
         self.wrong = wrong  # characters of the text missing or replaced in what arrived
         self.receiver_busy = receiver_busy / seconds if seconds > 0 else 0  # its CPU time, a share of the span
+        self.window_manager = window_manager  # openbox's CPU seconds from the command until it rested again
 
 
-def _result(text, started, arrived, content, receiver_busy):
+def _result(text, started, arrived, content, receiver_busy, window_manager=None):
     expected = text.encode("utf-8")
     received = (content or b"").decode("utf-8", "replace")
     right = sum(block.size for block in difflib.SequenceMatcher(None, text, received, autojunk=False)
                 .get_matching_blocks())
-    return Result(len(text), arrived - started, content == expected, len(text) - right, receiver_busy)
+    return Result(len(text), arrived - started, content == expected, len(text) - right, receiver_busy,
+                  window_manager)
 
 
 def _relaypad_run(bench, relaypad, start_receiver, title, text):
     receiver = start_receiver(title)
     bench.put_edit_text(relaypad, text, receiver.window)
     bench.set_target(title)
+    manager = bench.window_manager_pid
+    bench.wait_until_idle(manager)
     busy = workbench.exact_cpu_seconds(receiver.pid)
+    manager_busy = workbench.exact_cpu_seconds(manager)
     started = bench.press_shift_enter_in_edit_box()
     arrived, content = bench.watch_delivery(receiver, text.encode("utf-8"))
     busy = workbench.exact_cpu_seconds(receiver.pid) - busy
     bench.release_shift()
+    bench.wait_until_idle(manager)
+    manager_busy = workbench.exact_cpu_seconds(manager) - manager_busy
     bench.stop(receiver)
-    bench.wait_until_idle(bench.window_manager_pid)
-    return _result(text, started, arrived, content, busy)
+    bench.wait_until_idle(manager)
+    return _result(text, started, arrived, content, busy, manager_busy)
 
 
 def _xdotool_run(bench, start_receiver, title, text):
@@ -91,46 +106,65 @@ def _rate(value):
     return f"{value:,.0f} chars/s"
 
 
+def _window_manager_row(ours, characters):
+    """openbox's CPU per delivery: the first binds RelayPad's spare keys, the later ones find them bound."""
+    costs = [result.window_manager * 1000 for result in ours]
+    later = f", later ones median {median(costs[1:]):.1f} ms" if len(costs) > 1 else ""
+    return Row(f"Window manager's CPU per delivery, {characters:,} Japanese characters into xterm",
+               f"first delivery {costs[0]:.1f} ms{later}, max {max(costs):.1f} ms", "–",
+               f"≤ {WINDOW_MANAGER_TARGET_MS} ms", max(costs) <= WINDOW_MANAGER_TARGET_MS)
+
+
+def _row(receiver_name, kind, text, ours, peer):
+    ours_rate = median(result.rate for result in ours)
+    slowest = min(result.rate for result in ours)
+    all_exact = all(result.exact for result in ours)
+    figure = f"Keys into {receiver_name}, {len(text):,} {kind} characters"
+    busy = median(result.receiver_busy for result in ours)
+    relaypad_text = (f"{_rate(ours_rate)} (slowest {_rate(slowest)}), {_exactness(ours, len(text))}, "
+                     f"receiver busy {busy:.0%}")
+    peer_text = f"xdotool {_rate(peer.rate)}, {_exactness([peer], len(text))}" if peer else "–"
+    if kind == "Japanese":
+        target = JAPANESE_RATE_TARGETS[receiver_name]
+        return Row(figure, relaypad_text, peer_text, f"exact at ≥ {target:,} chars/s",
+                   all_exact and ours_rate >= target)
+    factor = ours_rate / peer.rate
+    target = f"exact, ≥ {ASCII_FACTOR_TARGET} × xdotool"
+    met = all_exact and factor >= ASCII_FACTOR_TARGET
+    if receiver_name == "xterm":
+        target += f" and ≥ {XTERM_ASCII_RATE_TARGET:,} chars/s"
+        met = met and ours_rate >= XTERM_ASCII_RATE_TARGET
+    return Row(figure, f"{relaypad_text}; {factor:.0f} × xdotool", peer_text, target, met)
+
+
 def measure(bench, runs):
-    cases = (("ASCII", texts.ascii_text()), ("Japanese", texts.japanese_text()))
+    ascii, japanese = texts.ascii_text(), texts.japanese_text()
+    cases = [("xterm", "ASCII", ascii), ("xterm", "Japanese", japanese),
+             ("xterm", "Japanese", texts.japanese_text(LONG_JAPANESE)),
+             ("Qt text field", "ASCII", ascii), ("Qt text field", "Japanese", japanese)]
     # The peer types first, on the keyboard as the user has it: RelayPad keeps its spare keys bound while it
-    # runs, which would put the Japanese characters on the keyboard for xdotool too.
-    peers = {}
-    serial = 0
-    for receiver_name, starter in RECEIVERS.items():
-        for kind, text in cases:
-            serial += 1
-            peers[receiver_name, kind] = _xdotool_run(
-                bench, lambda title, starter=starter: starter(bench, title), f"bench receiver {serial}", text)
+    # runs, which would put the Japanese characters on the keyboard for xdotool too. Not the long text: xdotool
+    # changes the keyboard map twice a character, and 10,000 changes would keep openbox busy for many minutes.
+    peers = []
+    for serial, (receiver_name, _, text) in enumerate(cases, start=1):
+        starter = RECEIVERS[receiver_name]
+        peers.append(None if len(text) == LONG_JAPANESE else _xdotool_run(
+            bench, lambda title, starter=starter: starter(bench, title), f"bench receiver {serial}", text))
     relaypad = bench.start_relaypad(SendByClip="No", AutoActive="No", AutoDeactive="No")
     bench.wait_shown(relaypad, workbench.RELAYPAD_TITLE_PREFIX)
     rows = []
-    for receiver_name, starter in RECEIVERS.items():
-        def start_receiver(title, starter=starter):
+    serial = len(cases)
+    for (receiver_name, kind, text), peer in zip(cases, peers):
+        def start_receiver(title, starter=RECEIVERS[receiver_name]):
             return starter(bench, title)
 
-        for kind, text in cases:
-            ours = []
-            for _ in range(runs):
-                serial += 1
-                ours.append(_relaypad_run(bench, relaypad, start_receiver, f"bench receiver {serial}", text))
-            peer = peers[receiver_name, kind]
-            ours_rate = median(result.rate for result in ours)
-            slowest = min(result.rate for result in ours)
-            all_exact = all(result.exact for result in ours)
-            figure = f"Keys into {receiver_name}, {len(text):,} {kind} characters"
-            busy = median(result.receiver_busy for result in ours)
-            relaypad_text = (f"{_rate(ours_rate)} (slowest {_rate(slowest)}), {_exactness(ours, len(text))}, "
-                             f"receiver busy {busy:.0%}")
-            peer_text = f"xdotool {_rate(peer.rate)}, {_exactness([peer], len(text))}"
-            if kind == "ASCII":
-                factor = ours_rate / peer.rate
-                met = all_exact and factor >= ASCII_FACTOR_TARGET
-                rows.append(Row(figure, f"{relaypad_text}; {factor:.0f} × xdotool", peer_text,
-                                f"exact, ≥ {ASCII_FACTOR_TARGET} × xdotool", met))
-            else:
-                rows.append(Row(figure, relaypad_text, peer_text, f"exact at ≥ {JAPANESE_RATE_TARGET} chars/s",
-                                all_exact and ours_rate >= JAPANESE_RATE_TARGET))
+        ours = []
+        for _ in range(runs):
+            serial += 1
+            ours.append(_relaypad_run(bench, relaypad, start_receiver, f"bench receiver {serial}", text))
+        rows.append(_row(receiver_name, kind, text, ours, peer))
+        if receiver_name == "xterm" and text is japanese:
+            rows.append(_window_manager_row(ours, len(text)))
     bench.stop(relaypad)
-    return rows, NOTE.format(ascii=f"{len(cases[0][1]):,}", japanese=len(cases[1][1]), line=texts.LINE_LENGTH,
-                             runs=runs)
+    return rows, NOTE.format(ascii=f"{len(ascii):,}", japanese=len(japanese), line=texts.LINE_LENGTH,
+                             runs=runs, long=LONG_JAPANESE)

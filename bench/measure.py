@@ -15,7 +15,10 @@ import sys
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ left in the source tree
+import bigpaste  # noqa: E402
 import clipboard  # noqa: E402
+import entry  # noqa: E402
+import fullrest  # noqa: E402
 import idle  # noqa: E402
 import keystrokes  # noqa: E402
 import paste  # noqa: E402
@@ -25,10 +28,14 @@ import workbench  # noqa: E402
 
 BEGIN = "<!-- measured by bench/run: begin -->"
 END = "<!-- measured by bench/run: end -->"
-FULL = {"rest_seconds": 30, "starts": 10, "copies": 200, "delivery_runs": 5, "pastes": 10}
-QUICK = {"rest_seconds": 5, "starts": 3, "copies": 20, "delivery_runs": 1, "pastes": 3}
-MEASUREMENTS = {"rest": (idle, "rest_seconds"), "start": (startup, "starts"), "clipboard": (clipboard, "copies"),
-                "keystrokes": (keystrokes, "delivery_runs"), "paste": (paste, "pastes")}
+FULL = {"rest_seconds": 30, "starts": 10, "copies": 200, "delivery_runs": 5, "pastes": 10, "entry_runs": 10,
+        "big_pastes": 1}
+QUICK = {"rest_seconds": 5, "starts": 3, "copies": 20, "delivery_runs": 1, "pastes": 3, "entry_runs": 3,
+         "big_pastes": 1}
+MEASUREMENTS = {"rest": (idle, "rest_seconds"), "full-rest": (fullrest, "rest_seconds"),
+                "start": (startup, "starts"), "clipboard": (clipboard, "copies"),
+                "keystrokes": (keystrokes, "delivery_runs"), "paste": (paste, "pastes"),
+                "entry": (entry, "entry_runs"), "big-paste": (bigpaste, "big_pastes")}
 
 
 def write_into(path, block):

@@ -52,14 +52,29 @@ def exact_cpu_seconds(pid):
 
 def memory_kib(pid):
     """(VmRSS, Pss) of the process in KiB; Pss is None where the kernel does not tell it."""
-    with open(f"/proc/{pid}/status") as status:
-        rss = next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
+    rss = status_kib(pid, "VmRSS")
     try:
         with open(f"/proc/{pid}/smaps_rollup") as rollup:
             pss = next(int(line.split()[1]) for line in rollup if line.startswith("Pss:"))
     except (OSError, StopIteration):
         pss = None
     return rss, pss
+
+
+def status_kib(pid, field):
+    """A field of /proc/PID/status in KiB (VmRSS, VmHWM)."""
+    with open(f"/proc/{pid}/status") as status:
+        return next(int(line.split()[1]) for line in status if line.startswith(field + ":"))
+
+
+def reset_peak_memory(pid):
+    """Sets VmHWM back to the present VmRSS; whether the kernel allowed it."""
+    try:
+        with open(f"/proc/{pid}/clear_refs", "w") as clear:
+            clear.write("5")
+        return True
+    except OSError:
+        return False
 
 
 def child_pid(name):
@@ -108,6 +123,12 @@ class Receiver(Program):
                 return received.read()
         except FileNotFoundError:
             return None
+
+    def content_size(self):
+        try:
+            return os.path.getsize(self.path)
+        except FileNotFoundError:
+            return 0
 
 
 class Workbench:
@@ -207,12 +228,14 @@ class Workbench:
         return self._start(["xterm", "-u8", "-geometry", "80x24" + RECEIVER_GEOMETRY, "-T", title],
                            self.folder("xterm"))
 
-    def start_xterm_receiver(self, title):
+    def start_xterm_receiver(self, title, echo=True):
+        """xterm with cat writing what it gets to a file; without echo, what arrives is not drawn as well."""
         home = self.folder("xterm-receiver")
         path = os.path.join(home, "received")
         # Without canonical mode the terminal hands every byte to cat at once.
+        modes = "-icanon" if echo else "-icanon -echo"
         command = ["xterm", "-u8", "-geometry", "80x24" + RECEIVER_GEOMETRY, "-T", title, "-e", "sh", "-c",
-                   f"stty -icanon; exec cat > '{path}'"]
+                   f"stty {modes}; exec cat > '{path}'"]
         receiver = self._start(command, home, Receiver, title=title, path=path)
         self.wait_shown(receiver)
         self.x.wait_for(lambda: receiver.content() is not None, "xterm's receiving cat")
@@ -287,7 +310,7 @@ class Workbench:
              and event.atom == "_NET_ACTIVE_WINDOW" and event.value[:1] == (relaypad.window,)), None),
             "RelayPad's activation", timeout=timeout)
 
-    def put_edit_text(self, relaypad, text, other_window):
+    def put_edit_text(self, relaypad, text, other_window, timeout=20.0):
         """Collects text into the (emptied) edit box as a user does: running, a copy in another window, stopped.
 
         Starting empties the edit box (ClrText, on by default); the copy makes RelayPad insert the text and
@@ -298,11 +321,42 @@ class Workbench:
         self.copy(f"another text {self._serial}", self.folder("copy"))
         self.x.pump_for(CLIPBOARD_SEEN_SECONDS)
         self.set_running(relaypad, True)
+        self.collect(relaypad, text, other_window, timeout)
+        self.set_running(relaypad, False)
+
+    def collect(self, relaypad, text, other_window, timeout=20.0):
+        """In the running state: copies text in another window and waits until RelayPad has taken it (it
+        inserts the text into the edit box and activates itself)."""
         self.activate(other_window)
         self.x.take_events()
         self.copy(text, self.folder("copy"))
-        self.wait_relaypad_activated(relaypad)
-        self.set_running(relaypad, False)
+        self.wait_relaypad_activated(relaypad, timeout)
+
+    def clear_edit_box(self):
+        """Empties RelayPad's edit box with keys of the field itself, not a menu's: under load a menu opens late,
+        and a key meant for it reaches the window or another item."""
+        self.keys("alt+x", "ctrl+a", "Delete")
+
+    def stamped_keys(self, modifier, key):
+        """modifier+key (XTest), the key's press stamped with the server's time (xclient.stamped_key_event)."""
+        self.x.key_event(modifier, True)
+        self.x.stamped_key_event(key, True)
+        self.x.key_event(key, False)
+        self.x.key_event(modifier, False)
+
+    def title_change_after(self, relaypad, word, what, timeout=20.0):
+        """Waits until RelayPad's title shows word; returns the server's time of the stamp before it and of
+        the first change of the title after that stamp, in seconds."""
+        def found():
+            stamps = [event for event in self.x.events if isinstance(event, xclient.PropertyChange)
+                      and event.window == self.x.stamp_window]
+            if not stamps or not self.relaypad_title_has(relaypad, word):
+                return None
+            titles = [event for event in self.x.events if isinstance(event, xclient.PropertyChange)
+                      and event.window == relaypad.window and event.atom in ("_NET_WM_NAME", "WM_NAME")
+                      and event.received >= stamps[-1].received]
+            return (stamps[-1].server_time / 1000, titles[0].server_time / 1000) if titles else None
+        return self.x.wait_for(found, what, timeout=timeout)
 
     def set_target(self, title):
         """Types title into the target field (Alt+W), replacing what it held."""

@@ -31,6 +31,9 @@ XFIXES_SELECTION_CLIENT_CLOSE_MASK = 4
 XFIXES_SELECTION_NOTIFY = 0
 ANY_PROPERTY_TYPE = 0
 SOURCE_PAGER = 2
+XA_INTEGER = 19
+PROP_MODE_REPLACE = 0
+STAMP = "RELAYPAD_BENCH_STAMP"
 
 
 class _XEvent(ctypes.Union):
@@ -97,6 +100,11 @@ _xlib.XStringToKeysym.restype = ctypes.c_ulong
 _xlib.XStringToKeysym.argtypes = [ctypes.c_char_p]
 _xlib.XKeysymToKeycode.restype = ctypes.c_ubyte
 _xlib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+_xlib.XCreateSimpleWindow.restype = Window
+_xlib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                      ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+_xlib.XChangeProperty.argtypes = [ctypes.c_void_p, Window, Atom, Atom, ctypes.c_int, ctypes.c_int,
+                                  ctypes.c_char_p, ctypes.c_int]
 _xfixes.XFixesQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
                                          ctypes.POINTER(ctypes.c_int)]
 _xfixes.XFixesSelectSelectionInput.argtypes = [ctypes.c_void_p, Window, Atom, ctypes.c_ulong]
@@ -144,6 +152,7 @@ class XClient:
         self._xfixes_event = event_base.value + XFIXES_SELECTION_NOTIFY
         self.events = []
         self._tracked = set()
+        self.stamp_window = None
 
     def close(self):
         if self._display:
@@ -339,6 +348,16 @@ class XClient:
         _xlib.XQueryKeymap(self._display, keys)
         code = self.keycode(keysym_name)
         return bool(keys.raw[code // 8] & (1 << (code % 8)))
+
+    def stamped_key_event(self, keysym_name, press):
+        """A key event as key_event(), just after a change of a property of a window of this client's own: the
+        PropertyChange (window stamp_window, atom STAMP) carries the server's time of the key event."""
+        if self.stamp_window is None:
+            self.stamp_window = _xlib.XCreateSimpleWindow(self._display, self.root, 0, 0, 1, 1, 0, 0, 0)
+            self.watch_properties(self.stamp_window)
+        _xlib.XChangeProperty(self._display, self.stamp_window, self.atom(STAMP), XA_INTEGER, 8,
+                              PROP_MODE_REPLACE, b"", 0)
+        self.key_event(keysym_name, press)
 
     def move_pointer(self, x, y):
         """Moves the pointer as a mouse does (XTest motion, not a warp)."""

@@ -100,6 +100,8 @@ TEST_F(KeystrokeSenderTest, TypesTextIntoTerminalByteForByte) {
       {"japanese", "あいう漢字", "あいう漢字"},
       {"half-width katakana", "ｶﾀｶﾅ", "ｶﾀｶﾅ"},
       {"shift on letters and digits", "+a+1b", "A!b"},
+      {"a run of capitals, then small letters", "ABC\"D!efGHi", "ABC\"D!efGHi"},
+      {"capitals between characters off the keyboard", "AあBBいcÄ", "AあBBいcÄ"},
       {"shift on a character off the keyboard", "+あい+う", "あいう"},
       {"latin-1 and symbols", "äöü€→", "äöü€→"},
       {"more distinct characters than spare keys", ManyKanji(100), ManyKanji(100)},
@@ -449,6 +451,30 @@ TEST_F(KeystrokeSenderTest, StopsWhenAnotherProgramTakesTheKeyboard) {
     EXPECT_LT(ReadFile(file).size(), text.size());
     EXPECT_LE(intruderKeys.load(), kKeysInFlight + 1);
   }
+}
+
+// The window manager names another window active while the focus stays in the receiver (it announces a change
+// before the focus follows, or a pager set it): the typing stops there too.
+TEST_F(KeystrokeSenderTest, StopsWhenTheWindowManagerNamesAnotherWindowActive) {
+  const std::string file = File("typed");
+  DesktopClient other = desktop().StartReceiver("other", File("other"));
+  DesktopClient receiver = desktop().StartReceiver("receiver", file);
+  Display* display = desktop().display();
+  const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+  auto announce = [&](Window window) {
+    XChangeProperty(display, DefaultRootWindow(display), active, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&window), 1);
+    XSync(display, False);
+  };
+  std::thread manager([&] {
+    Eventually([&] { return !ReadFile(file).empty(); });
+    announce(other.window);
+  });
+  const std::string text(20000, 'x');
+  EXPECT_EQ(sender().SendKeys(receiver.window, text), SendResult::ReceiverLost);
+  manager.join();
+  EXPECT_LT(ReadFile(file).size(), text.size());
+  announce(receiver.window);
 }
 
 TEST_F(KeystrokeSenderTest, ReportsAVanishedReceiverAsLost) {

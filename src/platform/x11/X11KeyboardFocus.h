@@ -17,9 +17,31 @@ class KeyboardCheck {
   bool KeysReachReceiver();
 
  private:
+  bool Inside(Window window);
+
   X11Connection& connection_;
-  Window receiverTop_;
+  Window receiver_;
+  Window receiverTop_ = None;  // read when first needed
   Window lastInside_ = None;
+};
+
+// Whether the active window may have changed since it was last read: the window manager names it in a root
+// property, so only a change of that property (or of the manager's own), or a top-level window coming or going,
+// can change the answer. Events up to the latest reply count once handled (X11Connection::HandlePendingEvents).
+class ActivationWatch {
+ public:
+  explicit ActivationWatch(X11Connection& connection);
+  ActivationWatch(const ActivationWatch&) = delete;
+  ActivationWatch& operator=(const ActivationWatch&) = delete;
+  ~ActivationWatch();
+
+  // Whether a change was announced since the previous call (the first call: true); forgets it.
+  bool TakeChange();
+
+ private:
+  X11Connection& connection_;
+  int listener_;
+  bool changed_ = true;
 };
 
 // While it lives, the input focus falls to no window when its window closes, instead of to the window under the

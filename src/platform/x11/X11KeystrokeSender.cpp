@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <initializer_list>
 #include <set>
@@ -47,22 +48,30 @@ constexpr auto kModifiersLetGoBound = 500ms;
 // How often a state waited for is read again.
 constexpr std::chrono::milliseconds kStatePoll{5};
 
+// What WaitUntilKeysAreLetGo found: whether it had to wait, and whether a modifier was down at its last look.
+struct KeysLetGo {
+  bool waited = false;
+  bool modifierDown = false;
+};
+
 // A key still down (the Enter of Shift+Enter, a menu's access key) cannot be pressed again, so typing it would
 // be lost: wait, bounded, until only modifiers are down. Held modifiers are released for the typing instead.
-void WaitUntilKeysAreLetGo(Display* display) {
+KeysLetGo WaitUntilKeysAreLetGo(Display* display) {
   std::set<KeyCode> modifiers;
   if (const XOwned<XModifierKeymap, XFreeModifiermap> map{XGetModifierMapping(display)}) {
     for (int i = 0; i < 8 * map->max_keypermod; ++i) modifiers.insert(map->modifiermap[i]);
   }
   const auto deadline = std::chrono::steady_clock::now() + kKeysLetGoBound;
-  for (;;) {
+  for (KeysLetGo found;; found.waited = true) {
     char keys[32] = {};
     XQueryKeymap(display, keys);
     bool held = false;
-    for (int code = 8; code < 256 && !held; ++code) {
-      held = ((keys[code / 8] >> (code % 8)) & 1) != 0 && modifiers.count(static_cast<KeyCode>(code)) == 0;
+    found.modifierDown = false;
+    for (int code = 8; code < 256; ++code) {
+      if (((keys[code / 8] >> (code % 8)) & 1) == 0) continue;
+      (modifiers.count(static_cast<KeyCode>(code)) != 0 ? found.modifierDown : held) = true;
     }
-    if (!held || std::chrono::steady_clock::now() >= deadline) return;
+    if (!held || std::chrono::steady_clock::now() >= deadline) return found;
     std::this_thread::sleep_for(kStatePoll);
   }
 }
@@ -117,7 +126,7 @@ class GroupLock {
 // fall-back back. Every key goes through `held_`, which tells the typing's from the user's.
 class Typing {
  public:
-  Typing(X11Connection& connection, WindowSystem& windows, WindowHandle receiver,
+  Typing(X11Connection& connection, WindowSystem& windows, WindowHandle receiver, ActivationWatch& activation,
          std::unique_ptr<KeyboardMap>& keyboard, std::uint64_t& seenChanges, SpareKeys& spare, UnreadKeys& unread,
          HeldModifiers& held, const std::vector<KeyStroke>& strokes)
       : connection_(connection),
@@ -130,12 +139,17 @@ class Typing {
         unread_(unread),
         strokes_(strokes),
         keyboardCheck_(connection, static_cast<Window>(receiver)),
+        activation_(activation),
         focus_(display_),
         held_(held),
         group_(display_, keyboard->Group()),
         shift_(KeyOf(display_, held, {XK_Shift_L, XK_Shift_R})),
         control_(KeyOf(display_, held, {XK_Control_L, XK_Control_R})),
         alt_(KeyOf(display_, held, {XK_Alt_L, XK_Alt_R, XK_Meta_L})) {}
+  Typing(const Typing&) = delete;
+  Typing& operator=(const Typing&) = delete;
+  // A typing that stops early (a lost receiver, an error) leaves no modifier down either.
+  ~Typing() { ReleaseModifiers(); }
 
   SendResult Run() {
     std::size_t sinceCheck = kKeysInFlight;
@@ -143,12 +157,14 @@ class Typing {
       const KeySym keysym = KeysymOfStroke(strokes_[i]);
       if (keysym == NoSymbol) continue;
       if (sinceCheck >= kKeysInFlight) {
+        ReleaseModifiers();
         if (!ReceiverReady()) return LostOrStopped();
         sinceCheck = 0;
       }
       std::optional<KeyboardKey> key = keyboard_->Find(keysym);
       int group = group_.UserGroup();
       if (!key) {
+        ReleaseModifiers();
         std::optional<SpareKey> spare = spare_.Find(keysym, strokes_[i].shift);
         for (bool freeOne = spare_.FreeSlots() == 0; !spare; freeOne = true) {
           if (freeOne) {
@@ -167,6 +183,7 @@ class Typing {
       Type(*key, strokes_[i]);
       ++sinceCheck;
     }
+    ReleaseModifiers();
     ReceiverBarrier barrier(connection_, static_cast<Window>(receiver_));
     const auto sent = UnreadKeys::Clock::now();
     if (barrier.Ping(kPingAtTheEnd)) unread_.NoteHandled(static_cast<Window>(receiver_), sent);
@@ -178,7 +195,10 @@ class Typing {
   // keys are on their way, a receiver that reads them after the change translates them with the new map, so the
   // typing stops as failed rather than call such a text delivered.
   bool ReceiverReady() {
-    if (QuitWasRequested() || windows_.GetActiveWindow() != receiver_ || !KeysReach(typing_)) return false;
+    if (QuitWasRequested() || !KeysReach(typing_)) return false;
+    // The replies just read brought every event sent before them: the active window is read again only where
+    // one announced a change.
+    if (activation_.TakeChange() && windows_.GetActiveWindow() != receiver_) return false;
     if (FollowKeyboardChanges(connection_, keyboard_, spare_, seenChanges_) && typing_) {
       throw PlatformError("the keyboard map was changed by another program while typing");
     }
@@ -236,23 +256,38 @@ class Typing {
 
   void Type(const KeyboardKey& key, const KeyStroke& stroke) {
     const std::optional<Level3> level3 = keyboard_->FourLevels();
-    const std::initializer_list<std::pair<bool, KeyCode>> modifiers{
-        {stroke.control, control_},
-        {stroke.alt, alt_},
-        {stroke.shift || key.shift, shift_},
-        {key.level3, level3 ? level3->key : KeyCode{0}}};
+    const std::array<std::pair<bool, KeyCode>, 4> modifiers{{{stroke.control, control_},
+                                                             {stroke.alt, alt_},
+                                                             {stroke.shift || key.shift, shift_},
+                                                             {key.level3, level3 ? level3->key : KeyCode{0}}}};
     // All checked before any is pressed, so that none is left down.
     for (auto [wanted, code] : modifiers) {
       if (wanted && code == 0) throw PlatformError("the keyboard lacks a modifier key");
     }
-    for (auto [wanted, code] : modifiers) {
-      if (wanted) held_.Send(code, true);
+    // A modifier down for the key before stays down where this one needs it too, as a typist holds Shift over a
+    // run of capitals: fewer events for the server and every client to handle. The others go up first.
+    auto wanted = [&modifiers](KeyCode code) {
+      return std::any_of(modifiers.begin(), modifiers.end(),
+                         [code](const auto& modifier) { return modifier.first && modifier.second == code; });
+    };
+    for (auto code = down_.rbegin(); code != down_.rend(); ++code) {
+      if (!wanted(*code)) held_.Send(*code, false);
+    }
+    std::erase_if(down_, [&wanted](KeyCode code) { return !wanted(code); });
+    for (auto [want, code] : modifiers) {
+      if (want && std::find(down_.begin(), down_.end(), code) == down_.end()) {
+        held_.Send(code, true);
+        down_.push_back(code);
+      }
     }
     held_.Send(key.code, true);
     held_.Send(key.code, false);
-    for (auto modifier = std::rbegin(modifiers); modifier != std::rend(modifiers); ++modifier) {
-      if (modifier->first) held_.Send(modifier->second, false);
-    }
+  }
+
+  // Lets go of the modifiers still down for the keys typed last: before every check and wait, and at the end.
+  void ReleaseModifiers() {
+    for (auto code = down_.rbegin(); code != down_.rend(); ++code) held_.Send(*code, false);
+    down_.clear();
   }
 
   X11Connection& connection_;
@@ -266,12 +301,14 @@ class Typing {
   UnreadKeys& unread_;
   const std::vector<KeyStroke>& strokes_;
   KeyboardCheck keyboardCheck_;
+  ActivationWatch& activation_;
   FocusFallbackGuard focus_;
   HeldModifiers& held_;
   GroupLock group_;
   KeyCode shift_;
   KeyCode control_;
   KeyCode alt_;
+  std::vector<KeyCode> down_;  // the modifiers this typing holds down, in the order pressed
 };
 
 }  // namespace
@@ -295,16 +332,22 @@ SendResult X11KeystrokeSender::SendKeys(WindowHandle receiver, std::string_view 
   QueuedEventsNote note(connection_);
   const std::optional<std::vector<KeyStroke>> strokes = ParseKeyDescription(description);
   if (!strokes) throw PlatformError("malformed key description");
-  int event = 0;
-  int error = 0;
-  int major = 0;
-  int minor = 0;
-  if (!XTestQueryExtension(connection_.display(), &event, &error, &major, &minor)) {
-    throw PlatformError("keystrokes cannot be sent (no XTEST)");
+  if (!keyboard_) {
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XTestQueryExtension(connection_.display(), &event, &error, &major, &minor)) {
+      throw PlatformError("keystrokes cannot be sent (no XTEST)");
+    }
   }
+  // Watched from before the check, so that the typing reads the active window again only after a change.
+  ActivationWatch activation(connection_);
+  activation.TakeChange();
   if (receiver == 0 || windows_.GetActiveWindow() != receiver) return LostOrStopped();
-  WaitUntilKeysAreLetGo(connection_.display());
-  if (windows_.GetActiveWindow() != receiver) return LostOrStopped();
+  // Where nothing was waited for, the check just made still holds.
+  const KeysLetGo letGo = WaitUntilKeysAreLetGo(connection_.display());
+  if (letGo.waited && windows_.GetActiveWindow() != receiver) return LostOrStopped();
   if (!keyboard_) {
     // Taken before the map is read: a change made after it is announced by a later event.
     connection_.HandlePendingEvents();
@@ -315,14 +358,15 @@ SendResult X11KeystrokeSender::SendKeys(WindowHandle receiver, std::string_view 
     keyboard_->ReadState();
   }
   // A modifier pressed since the last piece belongs to a new command: the earlier one has ended.
-  if (held_ && held_->NewlyHeld()) held_.reset();
+  if (held_ && letGo.modifierDown && held_->NewlyHeld()) held_.reset();
   if (!held_) {
     held_ = std::make_unique<HeldModifiers>(connection_.display());
     connection_.Defer([this, alive = std::weak_ptr<bool>(alive_)] {
       if (alive.lock()) PressHeldModifiersAgain();
     });
   }
-  return Typing(connection_, windows_, receiver, keyboard_, seenChanges_, *spare_, unread_, *held_, *strokes)
+  return Typing(connection_, windows_, receiver, activation, keyboard_, seenChanges_, *spare_, unread_, *held_,
+                *strokes)
       .Run();
 }
 

@@ -30,7 +30,8 @@ ReceiverBarrier::ReceiverBarrier(X11Connection& connection, Window receiver)
 bool ReceiverBarrier::Ping(std::chrono::milliseconds timeout) {
   Display* display = connection_.display();
   if (!answersPing_) {
-    XSync(display, False);
+    // A reply read after the last request (the protocols' read) already tells that the server has handled all.
+    if (LastKnownRequestProcessed(display) + 1 != NextRequest(display)) XSync(display, False);
     return false;
   }
   const Atoms& atoms = connection_.atoms();
