@@ -129,6 +129,24 @@ TEST_F(WindowSystemTest, RestoresAndActivatesAMinimizedWindow) {
   EXPECT_EQ(windows().TopLevelWindows().front(), minimized.window);
 }
 
+// openbox names no window active for a moment while the focus passes between two (it saw the one's focus go
+// before the other's arrived): the window the focus has reached is the active one then, and no window only
+// where the focus is in none.
+TEST_F(WindowSystemTest, TakesTheFocusedWindowWhileTheManagerNamesNone) {
+  DesktopClient editor = desktop().StartXterm({"-T", "editor"});
+  Display* display = desktop().display();
+  auto nameActive = [&](Window window) {
+    XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False),
+                    XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&window), 1);
+    XSync(display, False);
+  };
+  nameActive(None);
+  EXPECT_EQ(windows().GetActiveWindow(), editor.window);
+  XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+  nameActive(None);
+  EXPECT_EQ(windows().GetActiveWindow(), 0u);
+}
+
 TEST_F(WindowSystemTest, NamesTheProcessOfAWindow) {
   DesktopClient xterm = desktop().StartXterm({"-T", "owned"});
   EXPECT_EQ(windows().GetWindowTask(xterm.window), static_cast<TaskHandle>(xterm.process->pid()));

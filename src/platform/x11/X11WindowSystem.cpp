@@ -56,22 +56,34 @@ X11WindowSystem::X11WindowSystem(X11Connection& connection, ScreensSource screen
   EnsureUtf8Ctype();
 }
 
-WindowHandle X11WindowSystem::GetActiveWindow() {
-  QueuedEventsNote note(connection_);
-  Display* display = connection_.display();
-  if (EwmhWindowManagerRunning(connection_)) {
-    auto active = ReadLongs(display, connection_.root(), connection_.atoms().netActiveWindow, XA_WINDOW);
-    if (!active || active->empty() || (*active)[0] == None) return 0;
-    return ClientAtOrBelow(connection_, (*active)[0]);
-  }
+namespace {
+
+// The top-level window that holds the input focus; None when no window does.
+Window FocusedTopLevel(const X11Connection& connection) {
   Window focus = None;
   int revert = 0;
-  XGetInputFocus(display, &focus, &revert);
-  if (focus == None || focus == PointerRoot || focus == connection_.root()) return 0;
-  const Window topLevel = TopLevelAncestor(connection_, focus);
-  if (topLevel == None) return 0;
-  const Window client = ClientAtOrBelow(connection_, topLevel);
-  return client != None ? client : topLevel;
+  XGetInputFocus(connection.display(), &focus, &revert);
+  if (focus == None || focus == PointerRoot || focus == connection.root()) return None;
+  return TopLevelAncestor(connection, focus);
+}
+
+}  // namespace
+
+WindowHandle X11WindowSystem::GetActiveWindow() {
+  QueuedEventsNote note(connection_);
+  if (EwmhWindowManagerRunning(connection_)) {
+    auto active =
+        ReadLongs(connection_.display(), connection_.root(), connection_.atoms().netActiveWindow, XA_WINDOW);
+    if (active && !active->empty() && (*active)[0] != None) return ClientAtOrBelow(connection_, (*active)[0]);
+    // A manager may name no window for a moment while the focus passes from one to another (openbox, when it
+    // sees the one's focus go before the other's arrives): the window the focus has reached is the active one.
+    const Window focused = FocusedTopLevel(connection_);
+    return focused != None ? ClientAtOrBelow(connection_, focused) : 0;
+  }
+  const Window focused = FocusedTopLevel(connection_);
+  if (focused == None) return 0;
+  const Window client = ClientAtOrBelow(connection_, focused);
+  return client != None ? client : focused;
 }
 
 Point X11WindowSystem::GetCursorPos() {
