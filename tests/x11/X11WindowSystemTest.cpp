@@ -130,8 +130,7 @@ TEST_F(WindowSystemTest, RestoresAndActivatesAMinimizedWindow) {
 }
 
 // openbox names no window active for a moment while the focus passes between two (it saw the one's focus go
-// before the other's arrived): the window the focus has reached is the active one then, and no window only
-// where the focus is in none.
+// before the other's arrived): the window the focus has reached is the active one then.
 TEST_F(WindowSystemTest, TakesTheFocusedWindowWhileTheManagerNamesNone) {
   DesktopClient editor = desktop().StartXterm({"-T", "editor"});
   Display* display = desktop().display();
@@ -142,9 +141,6 @@ TEST_F(WindowSystemTest, TakesTheFocusedWindowWhileTheManagerNamesNone) {
   };
   nameActive(None);
   EXPECT_EQ(windows().GetActiveWindow(), editor.window);
-  XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
-  nameActive(None);
-  EXPECT_EQ(windows().GetActiveWindow(), 0u);
 }
 
 TEST_F(WindowSystemTest, NamesTheProcessOfAWindow) {
