@@ -155,6 +155,8 @@ class OwnerTest : public ClipboardTest, public ::testing::WithParamInterface<Own
 TEST_P(OwnerTest, ReadSavedAndRestoredAsFarAsItAnswers) {
   const OwnerCase& owner = GetParam();
   clipboard().SetText("marker");
+  // The compositor holds it before the owner copies: else the marker, sent late, would take the owner's place.
+  ASSERT_EQ(PastedElsewhere("text/plain"), "marker");
   const auto before = clipboard().ChangeCount();
   const TestClipboardOwner copy(sway().DisplayName(), owner.answered, owner.stalled);
   ASSERT_TRUE(Eventually([&] { return clipboard().ChangeCount() != before; }));
