@@ -185,9 +185,16 @@ TEST_F(WindowSystemTest, FindsTheClientUnderAPointAndTheDesktopElsewhere) {
   Window child = None;
   XTranslateCoordinates(display, xterm.window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
 
-  EXPECT_EQ(windows().WindowFromPoint({x + attributes.width / 2, y + attributes.height / 2}), xterm.window);
+  const Point inside{x + attributes.width / 2, y + attributes.height / 2};
+  EXPECT_EQ(windows().WindowFromPoint(inside), xterm.window);
   EXPECT_EQ(windows().WindowFromPoint({x + attributes.width / 2, y - 5}), xterm.window);  // its title bar
   EXPECT_EQ(windows().WindowFromPoint({1200, 1000}), windows().GetDesktopHwnd());
+
+  // Another window in its place, once it has closed: the one found before is not taken again.
+  xterm.process.reset();
+  ASSERT_TRUE(Eventually([&] { return windows().WindowFromPoint(inside) != xterm.window; }));
+  DesktopClient next = desktop().StartXterm({"-T", "next", "-geometry", "40x10+100+100"});
+  EXPECT_TRUE(Eventually([&] { return windows().WindowFromPoint(inside) == next.window; }));
 }
 
 TEST_F(WindowSystemTest, ReadsTheCursorAndTheKeysAsTheUserMovesAndPresses) {

@@ -112,9 +112,19 @@ WindowHandle X11WindowSystem::WindowFromPoint(Point screen) {
       child == None) {
     return connection_.root();
   }
+  // Known from an earlier call while it is still a client inside that top-level window.
+  if (const auto known = clientInTopLevel_.find(child); known != clientInTopLevel_.end()) {
+    const Window client = ToWindow(known->second);
+    if (WmStateOf(connection_, client) && TopLevelAncestor(connection_, client) == child) return client;
+    clientInTopLevel_.erase(known);
+  }
   // A window without a client inside is unmanaged (a menu, a tooltip) and a top-level of its own.
   const Window client = ClientAtOrBelow(connection_, child);
-  return client != None ? client : child;
+  if (client == None) return child;
+  constexpr std::size_t kKnownTopLevels = 256;  // closed windows' entries are not kept without end
+  if (clientInTopLevel_.size() >= kKnownTopLevels) clientInTopLevel_.clear();
+  clientInTopLevel_[child] = client;
+  return client;
 }
 
 WindowHandle X11WindowSystem::GetDesktopHwnd() { return connection_.root(); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -40,6 +41,9 @@ class X11WindowSystem final : public WindowSystem {
 
   X11Connection& connection_;
   ScreensSource screens_;
+  // The client found in each top-level window under the pointer: searching a manager's frame, decorations and
+  // all, costs dozens of round trips, and the mouse task asks on every pass.
+  std::unordered_map<WindowHandle, WindowHandle> clientInTopLevel_;
 };
 
 }  // namespace relaypad::platform::x11
