@@ -9,6 +9,8 @@
 namespace relaypad::platform::wayland::test {
 namespace {
 
+using namespace std::string_literals;
+
 class ClipboardTest : public SwayTest {
  protected:
   void SetUp() override {
@@ -82,7 +84,7 @@ struct EarlierContent {
 // A PNG's signature with bytes a text would mangle: NUL, CR LF, high bytes.
 const EarlierContent kEarlier[] = {
     {"text", "text/plain;charset=utf-8", "before\nthe paste", "before\r\nthe paste"},
-    {"png", "image/png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 20), ""},
+    {"png", "image/png", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe"s, ""},
 };
 
 void PrintTo(const EarlierContent& content, std::ostream* out) { *out << content.name; }
