@@ -8,13 +8,18 @@ namespace relaypad::platform::wayland::test {
 
 TestClipboardOwner::TestClipboardOwner(const std::string& display, std::map<std::string, std::string> answered,
                                        const std::vector<std::string>& stalled)
-    : connection_(display), answered_(std::move(answered)) {
+    : connection_(display, WaylandConnection::Uses::Clipboard), answered_(std::move(answered)) {
   static const zwlr_data_control_source_v1_listener listener{&OnSend, &OnCancelled};
   source_ = zwlr_data_control_manager_v1_create_data_source(connection_.dataControlManager());
   for (const auto& entry : answered_) zwlr_data_control_source_v1_offer(source_, entry.first.c_str());
   for (const std::string& format : stalled) zwlr_data_control_source_v1_offer(source_, format.c_str());
   zwlr_data_control_source_v1_add_listener(source_, &listener, this);
   device_ = zwlr_data_control_manager_v1_get_data_device(connection_.dataControlManager(), connection_.seat());
+  static const zwlr_data_control_device_v1_listener deviceListener{
+      &OnOffer, [](void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1*) {},
+      [](void*, zwlr_data_control_device_v1*) {},
+      [](void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1*) {}};
+  zwlr_data_control_device_v1_add_listener(device_, &deviceListener, this);
   zwlr_data_control_device_v1_set_selection(device_, source_);
   connection_.Roundtrip();
   thread_ = std::thread([this] {
@@ -26,7 +31,12 @@ TestClipboardOwner::~TestClipboardOwner() {
   stop_ = true;
   thread_.join();
   if (source_ != nullptr) zwlr_data_control_source_v1_destroy(source_);
+  for (zwlr_data_control_offer_v1* offer : offers_) zwlr_data_control_offer_v1_destroy(offer);
   zwlr_data_control_device_v1_destroy(device_);
+}
+
+void TestClipboardOwner::OnOffer(void* data, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* offer) {
+  static_cast<TestClipboardOwner*>(data)->offers_.push_back(offer);
 }
 
 void TestClipboardOwner::OnSend(void* data, zwlr_data_control_source_v1*, const char* format, int fd) {

@@ -86,7 +86,7 @@ class WaylandClipboard::Snapshot final : public ClipboardSnapshot {
 };
 
 WaylandClipboard::WaylandClipboard(const std::string& displayName)
-    : connection_(displayName),
+    : connection_(displayName, WaylandConnection::Uses::Clipboard),
       wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       changeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   if (connection_.dataControlManager() == nullptr || connection_.seat() == nullptr) {

@@ -36,8 +36,8 @@ int PollFor(int fd, short events, std::chrono::milliseconds wait) {
 
 }  // namespace
 
-WaylandConnection::WaylandConnection(const std::string& name)
-    : display_(wl_display_connect(name.empty() ? nullptr : name.c_str())) {
+WaylandConnection::WaylandConnection(const std::string& name, Uses uses)
+    : display_(wl_display_connect(name.empty() ? nullptr : name.c_str())), uses_(uses) {
   if (display_ == nullptr) throw PlatformError("cannot connect to the Wayland compositor");
   static const wl_registry_listener listener{&WaylandConnection::OnGlobal, &WaylandConnection::OnGlobalRemove};
   registry_ = wl_display_get_registry(display_);
@@ -71,7 +71,8 @@ void WaylandConnection::OnGlobal(void* data, wl_registry* registry, std::uint32_
   // The first seat is the one a desktop without several users has.
   if (kind == wl_seat_interface.name && self.seat_ == nullptr) {
     self.seat_ = Bind<wl_seat>(registry, name, wl_seat_interface, version, 1);
-  } else if (kind == zwlr_foreign_toplevel_manager_v1_interface.name && self.toplevels_ == nullptr) {
+  } else if (kind == zwlr_foreign_toplevel_manager_v1_interface.name && self.toplevels_ == nullptr &&
+             self.uses_ == Uses::Everything) {
     self.toplevels_ = Bind<zwlr_foreign_toplevel_manager_v1>(
         registry, name, zwlr_foreign_toplevel_manager_v1_interface, version, kToplevelVersion);
   } else if (kind == zwp_virtual_keyboard_manager_v1_interface.name && self.keyboards_ == nullptr) {

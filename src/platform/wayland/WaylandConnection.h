@@ -20,9 +20,13 @@ namespace relaypad::platform::wayland {
 
 class WaylandConnection {
  public:
+  // What a connection binds: the window list too, or only what a clipboard needs (a bound window list sends a
+  // new object for every window, which a connection that does not follow them would only pile up).
+  enum class Uses { Everything, Clipboard };
+
   // Connects to $WAYLAND_DISPLAY, or `name` when not empty, and binds the globals; throws PlatformError when it
   // cannot connect.
-  explicit WaylandConnection(const std::string& name = "");
+  explicit WaylandConnection(const std::string& name = "", Uses uses = Uses::Everything);
   WaylandConnection(const WaylandConnection&) = delete;
   WaylandConnection& operator=(const WaylandConnection&) = delete;
   ~WaylandConnection();
@@ -69,6 +73,7 @@ class WaylandConnection {
   wl_display* display_ = nullptr;
   wl_registry* registry_ = nullptr;
   wl_seat* seat_ = nullptr;
+  Uses uses_;
   zwlr_foreign_toplevel_manager_v1* toplevels_ = nullptr;
   zwp_virtual_keyboard_manager_v1* keyboards_ = nullptr;
   zwlr_data_control_manager_v1* dataControl_ = nullptr;
