@@ -238,6 +238,47 @@ TEST_F(Win32FormsTest, AShownStripTakesRoomFromTheChild) {
   EXPECT_EQ(child_->ClientHeight(), before);
 }
 
+TEST_F(Win32FormsTest, TheChildsLeastClientSizeGrowsTheFrameAndHoldsIt) {
+  ShowFrameAndChild();
+  frame_->Get("PiStrip").SetVisible(true);  // the strip's room comes on top
+  Pump();
+  const int least = child_->ClientHeight() + 80;
+  child_->SetMinimumClientSize(50, least);
+  Pump();
+  EXPECT_EQ(child_->ClientHeight(), least);
+  const Rect outer = frame_->OuterRect();
+  frame_->MoveOuter({outer.left, outer.top, outer.right, outer.top + 100});
+  Pump();
+  EXPECT_EQ(child_->ClientHeight(), least) << "moved smaller by the program";
+  // What the system asks before the user drags an edge.
+  MINMAXINFO info{};
+  SendMessageW(ToHwnd(frame_->Handle()), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMinTrackSize.y, frame_->OuterRect().Height());
+}
+
+TEST_F(Win32FormsTest, AnEditBoxAsHighAsItsLinesShowsThemInFull) {
+  ShowFrameAndChild();
+  Control& edit = child_->Get("TxEdit");
+  edit.SetText("一\r\n二\r\n三");
+  const HWND window = WindowOf(edit);
+  // The first line shown when scrolled to the end: how many lines the box shows in full.
+  auto firstShown = [&](int height) {
+    edit.Move(5, 5, 300, height);
+    SendMessageW(window, EM_LINESCROLL, 0, -10);
+    SendMessageW(window, EM_LINESCROLL, 0, 10);
+    return static_cast<int>(SendMessageW(window, EM_GETFIRSTVISIBLELINE, 0, 0));
+  };
+  struct Case {
+    int lines;
+    int less;
+    int first;
+  };
+  for (const Case& c : {Case{2, 0, 1}, Case{2, 1, 2}, Case{3, 0, 0}, Case{1, 0, 2}}) {
+    EXPECT_EQ(firstShown(edit.HeightForLines(c.lines) - c.less), c.first) << c.lines << " lines less " << c.less;
+  }
+  EXPECT_EQ(child_->Get("CoList").HeightForLines(2), 0) << "not a multi-line box";
+}
+
 TEST_F(Win32FormsTest, TextsOfTheEditBoxTravelAsTheyAre) {
   ShowFrameAndChild();
   Control& edit = child_->Get("TxEdit");

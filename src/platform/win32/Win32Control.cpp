@@ -531,6 +531,25 @@ void Win32Control::SetFocus() {
   ::SetFocus(window_);
 }
 
+int Win32Control::HeightForLines(int lines) const {
+  if (kind_ != ControlKind::MultiLineEditBox || window_ == nullptr) return 0;
+  HDC dc = GetDC(window_);
+  const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window_, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, previous);
+  ReleaseDC(window_, dc);
+  // The box's frame, and the text's inset from its client area above and as much below it.
+  RECT outer{};
+  RECT client{};
+  RECT text{};
+  GetWindowRect(window_, &outer);
+  GetClientRect(window_, &client);
+  SendMessageW(window_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+  const int frame = (outer.bottom - outer.top) - client.bottom;
+  return frame + 2 * std::max<int>(text.top, 0) + std::max(lines, 0) * metrics.tmHeight;
+}
+
 bool Win32Control::HasFocus() const {
   const HWND focus = GetFocus();
   return window_ != nullptr && focus != nullptr && (focus == window_ || IsChild(window_, focus));

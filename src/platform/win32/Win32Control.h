@@ -61,8 +61,7 @@ class Win32Control final : public Control {
   bool IsEnabled() const override;
   void SetFocus() override;
   bool HasFocus() const override;
-  // FIXME: measured from the edit box's font once the frame keeps a minimum size on Windows.
-  int HeightForLines(int) const override { return 0; }
+  int HeightForLines(int lines) const override;
 
  private:
   static LRESULT CALLBACK Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,

@@ -260,6 +260,13 @@ int Win32Form::ClientHeight() const {
   return client.bottom;
 }
 
+void Win32Form::SetMinimumClientSize(int width, int height) {
+  minimumClient_ = {std::max(width, 0), std::max(height, 0)};
+  // The frame holds the least size of itself and of its child.
+  Win32Form* frame = kind_ == FormKind::MdiChild ? frame_ : this;
+  if (frame != nullptr) runtime_.Run([frame] { frame->kindWindow_->MinimumChanged(); });
+}
+
 double Win32Form::FontPoints() const { return runtime_.FontPoints(); }
 
 Point Win32Form::ScreenToClient(Point screen) const {
