@@ -97,7 +97,9 @@ Win32Control::Win32Control(FormsRuntime& runtime, Win32Form& form, const Control
       centred_(design.align == Align::Centre),
       sorted_(design.sorted),
       maxBytes_(design.maxBytes > 0 ? static_cast<std::size_t>(design.maxBytes) : 0),
-      caption_(design.caption) {
+      caption_(design.caption),
+      fontFace_(design.fontFace),
+      fontPoints_(design.fontPoints) {
   const WindowKind kind = KindOf(design, form.Kind() == FormKind::Dialog);
   const int dpi = runtime.Dpi();
   const std::wstring caption = ToWide(caption_);
@@ -108,10 +110,7 @@ Win32Control::Win32Control(FormsRuntime& runtime, Win32Form& form, const Control
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(runtime.NextControlId())),
                             runtime.Instance(), nullptr);
   if (window_ == nullptr) throw PlatformError("forms: cannot create control " + name_);
-  const HFONT font = design.fontFace.empty() && design.fontPoints <= 0
-                         ? runtime.Font()
-                         : runtime.DesignFont(design.fontFace, design.fontPoints);
-  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(DesignedFont()), FALSE);
 
   switch (kind_) {
     case ControlKind::EditBox:
@@ -145,6 +144,35 @@ Win32Control::~Win32Control() {
     RemoveWindowSubclass(window_, Subclass, 0);
     DestroyWindow(window_);
   }
+}
+
+HFONT Win32Control::DesignedFont() const {
+  return fontFace_.empty() && fontPoints_ <= 0 ? runtime_.Font() : runtime_.DesignFont(fontFace_, fontPoints_);
+}
+
+void Win32Control::ChangeDpi(int from, int to) {
+  if (window_ == nullptr || from <= 0) return;
+  const Rect bounds = Bounds();
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(DesignedFont()), TRUE);
+  auto scaled = [&](int pixels) { return MulDiv(pixels, to, from); };
+  Move(scaled(bounds.left), scaled(bounds.top), scaled(bounds.Width()), scaled(bounds.Height()));
+}
+
+TEXTMETRICW Win32Control::FontMetrics() const {
+  TEXTMETRICW metrics{};
+  HDC dc = GetDC(window_);
+  const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window_, WM_GETFONT, 0, 0)));
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, previous);
+  ReleaseDC(window_, dc);
+  return metrics;
+}
+
+int Win32Control::LabelLineHeight() const {
+  // The system draws the access key's line a pixel below the baseline, a pixel thick.
+  constexpr int kUnderlineFoot = 2;
+  const TEXTMETRICW metrics = FontMetrics();
+  return std::max<int>(metrics.tmHeight, metrics.tmAscent + kUnderlineFoot);
 }
 
 bool Win32Control::TakesFocus() const { return KindTakesFocus(kind_); }
@@ -488,6 +516,9 @@ void Win32Control::Move(int left, int top, int width, int height) {
     // The height given is that of the open list; the system keeps the field's own.
     const auto line = static_cast<int>(SendMessageW(window_, CB_GETITEMHEIGHT, 0, 0));
     height = Bounds().Height() + kListLines * std::max(line, 1) + 2;
+  } else if (kind_ == ControlKind::Label) {
+    // Never lower than its text: the glyphs' tops and the access key's underline would be cut off.
+    height = std::max(height, LabelLineHeight());
   } else if (kind_ == ControlKind::Line) {
     width = std::max(width, kLineStroke);
     height = std::max(height, kLineStroke);
@@ -533,12 +564,7 @@ void Win32Control::SetFocus() {
 
 int Win32Control::HeightForLines(int lines) const {
   if (kind_ != ControlKind::MultiLineEditBox || window_ == nullptr) return 0;
-  HDC dc = GetDC(window_);
-  const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window_, WM_GETFONT, 0, 0)));
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, previous);
-  ReleaseDC(window_, dc);
+  const TEXTMETRICW metrics = FontMetrics();
   // The box's frame, and the text's inset from its client area above and as much below it.
   RECT outer{};
   RECT client{};

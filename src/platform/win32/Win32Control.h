@@ -33,6 +33,9 @@ class Win32Control final : public Control {
   void MarkDocked() { docked_ = true; }
   bool IsDocked() const { return docked_; }
 
+  // Takes the font made at the runtime's new dpi and scales its place from `from` to `to` dpi.
+  void ChangeDpi(int from, int to);
+
   // A notification the control sent its parent (WM_COMMAND), a scroll (WM_VSCROLL), a drawing (WM_DRAWITEM).
   void Notified(WORD code);
   void Scrolled(WORD request, int position);
@@ -77,6 +80,11 @@ class Win32Control final : public Control {
   int ShownPosition() const;
   void ApplyScrollBar();
   void DrawLabel(HDC dc, const RECT& area) const;
+  // The design's font, or the forms' font, at the runtime's dpi.
+  HFONT DesignedFont() const;
+  TEXTMETRICW FontMetrics() const;
+  // A label's least height: its font's line, and the access key's underline below the baseline.
+  int LabelLineHeight() const;
 
   FormsRuntime& runtime_;
   Win32Form& form_;
@@ -90,6 +98,8 @@ class Win32Control final : public Control {
   const bool sorted_;
   const std::size_t maxBytes_;
   std::string caption_;
+  const std::string fontFace_;
+  const double fontPoints_;
   HWND window_ = nullptr;
   HWND field_ = nullptr;  // a combo box's edit field
   bool docked_ = false;

@@ -303,6 +303,11 @@ bool Win32Form::HandleAccessKey(char32_t key) {
   return false;
 }
 
+void Win32Form::ChangeDpi(int from, int to) {
+  for (const auto& control : controls_) control->ChangeDpi(from, to);
+  kindWindow_->StripChanged();
+}
+
 void Win32Form::ReportGeometry() {
   life_.Report({.state = State(), .width = ClientWidth(), .height = ClientHeight()});
 }
@@ -415,6 +420,15 @@ std::optional<LRESULT> Win32Form::HandleCommon(HWND window, UINT message, WPARAM
     case WM_SIZE:
       ReportGeometry();
       return std::nullopt;
+    case WM_DPICHANGED: {
+      // A top-level window went to a screen of another density: the system's suggested rectangle keeps it
+      // where it was, the size scaled; the resize lays the forms out again with the new fonts.
+      runtime_.ChangeDpi(HIWORD(wParam));
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
     case WM_SYSCHAR:
       if (HandleAccessKey(SmallLetter(static_cast<char32_t>(wParam)))) return 0;
       return std::nullopt;

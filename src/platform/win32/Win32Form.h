@@ -64,6 +64,8 @@ class Win32Form final : public Form {
   void NoteFocus(Win32Control& control) { lastFocus_ = &control; }
   // A label's access key (a small letter) focuses its target (AccessKeys.h); false when no label has the key.
   bool HandleAccessKey(char32_t key);
+  // The controls take the fonts made at `to` dpi and scale from `from` (FormsRuntime::ChangeDpi).
+  void ChangeDpi(int from, int to);
   // A docked strip was shown, hidden or resized: the frame lays out its client area again.
   void StripChanged() { kindWindow_->StripChanged(); }
 
