@@ -392,6 +392,56 @@ TEST_F(Win32FormsTest, EnterAndEscOnAnOpenListOnlyCloseIt) {
   EXPECT_EQ(seen, std::vector<int>{13}) << "on a closed list the key is the field's";
 }
 
+// The times the menu bar was entered on this thread; each time it is left again with Esc.
+std::atomic<int> menuLoops = 0;
+LRESULT CALLBACK WatchMenuLoop(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && sent->message == WM_ENTERMENULOOP) {
+    ++menuLoops;
+    PostMessageW(sent->hwnd, WM_KEYDOWN, VK_ESCAPE, 1);
+    PostMessageW(sent->hwnd, WM_KEYDOWN, VK_ESCAPE, 1);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(Win32FormsTest, AltDownAndAltUpOnlyOpenAndCloseTheList) {
+  ShowFrameAndChild();
+  Control& list = child_->Get("CoList");
+  list.AddItem("一", -1);
+  list.SetFocus();
+  const HWND field = GetFocus();
+  menuLoops = 0;
+  const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, WatchMenuLoop, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  // The keys as the system delivers them to the focused field: Alt pressed, the keys typed, Alt let go. Alt
+  // among the keys is pressed anew, unreleased, as Wine reports it when a window gets the X focus while Alt is
+  // held.
+  constexpr LPARAM kAltHeld = 1 << 29;
+  auto withAlt = [&](std::initializer_list<WPARAM> keys) {
+    SendMessageW(field, WM_SYSKEYDOWN, VK_MENU, kAltHeld | 1);
+    for (WPARAM key : keys) {
+      SendMessageW(field, WM_SYSKEYDOWN, key, kAltHeld | 1);
+      if (key != VK_MENU) SendMessageW(field, WM_SYSKEYUP, key, kAltHeld | 0xC0000001);
+    }
+    SendMessageW(field, WM_SYSKEYUP, VK_MENU, 0xC0000001);
+    Pump();
+  };
+  for (bool again : {false, true}) {
+    for (WPARAM arrow : {VK_DOWN, VK_UP}) {
+      if (again) {
+        withAlt({arrow, VK_MENU});
+      } else {
+        withAlt({arrow});
+      }
+      EXPECT_EQ(SendMessageW(WindowOf(list), CB_GETDROPPEDSTATE, 0, 0) != 0, arrow == VK_DOWN) << arrow;
+      EXPECT_EQ(menuLoops, 0) << "the menu bar entered after the arrow " << arrow << (again ? ", Alt again" : "");
+    }
+  }
+  withAlt({});
+  EXPECT_EQ(menuLoops, 1) << "Alt alone enters the menu bar";
+  UnhookWindowsHookEx(hook);
+}
+
 TEST_F(Win32FormsTest, ALabelLowerThanItsFontsLineShowsItsAccessKey) {
   ShowFrameAndChild();
   // Alike but for the underline of the access key.

@@ -229,6 +229,16 @@ LRESULT Win32Control::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lP
       if (ch != typed && ch < 0x10000) wParam = static_cast<WPARAM>(ch);
       return WithinByteLimit(window, message, wParam, lParam);
     }
+    case WM_SYSKEYDOWN:
+      // After Alt+Down or Alt+Up, which open and close the list, the release of Alt is not Alt alone, which
+      // enters the menu bar. Alt reported pressed again meanwhile (held, or as Wine reports it when the opened
+      // list moves the X focus) is the same press: the default procedure would take it for a new one.
+      if (wParam == VK_MENU && listByAlt_) return 0;
+      listByAlt_ = kind_ == ControlKind::ComboBox && (wParam == VK_DOWN || wParam == VK_UP);
+      break;
+    case WM_SYSKEYUP:
+      if (wParam == VK_MENU && std::exchange(listByAlt_, false)) return 0;
+      break;
     case WM_SYSCHAR:
       if (!inDialog && form_.HandleAccessKey(SmallLetter(static_cast<char32_t>(wParam)))) return 0;
       break;

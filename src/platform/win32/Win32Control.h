@@ -105,6 +105,7 @@ class Win32Control final : public Control {
   bool docked_ = false;
   wchar_t highSurrogate_ = 0;  // the first half of a typed character beyond the BMP
   bool closingList_ = false;   // the Enter or Esc being typed was pressed while the list was open
+  bool listByAlt_ = false;     // Alt+Down or Alt+Up opened or closed the list while Alt is held
   int minimum_ = 0;
   int maximum_ = 0;
   int value_ = 0;
