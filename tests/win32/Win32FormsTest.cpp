@@ -667,25 +667,58 @@ TEST_F(Win32DialogTest, CheckBoxesAndSpinBars) {
   });
 }
 
-TEST_F(Win32FormsTest, MessageBoxShowsTheTextWithTheExclamationIcon) {
-  std::atomic<bool> shown = false;
+// What a message box showed, read by the user who closes it.
+struct SeenBox {
+  bool shown = false;
+  std::wstring title;
   std::wstring text;
+  HWND owner = nullptr;
+  RECT place{};
+};
+
+SeenBox ShowMessageBox(Win32Forms& forms, std::string_view text) {
+  SeenBox seen;
   std::thread user([&] {
     HWND box = nullptr;
-    for (int i = 0; i < 500 && box == nullptr; ++i, Sleep(10)) box = FindWindowW(L"#32770", L"");
+    for (int i = 0; i < 500 && box == nullptr; ++i, Sleep(10)) box = FindWindowW(L"#32770", nullptr);
     if (box == nullptr) return;
-    shown = true;
+    seen.shown = true;
+    wchar_t title[128] = {};
+    GetWindowTextW(box, title, 128);
+    seen.title = title;
+    seen.owner = GetWindow(box, GW_OWNER);
+    GetWindowRect(box, &seen.place);
     for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
       wchar_t caption[128] = {};
       GetWindowTextW(child, caption, 128);
-      if (std::wstring(caption).find(L"存在") != std::wstring::npos) text = caption;
+      if (std::wstring(caption).find(L"存在") != std::wstring::npos) seen.text = caption;
     }
     PostMessageW(box, WM_COMMAND, IDOK, 0);
   });
-  forms_.MessageBox("転送対象ウィンドウが存在しません．");
+  forms.MessageBox(text);
   user.join();
-  EXPECT_TRUE(shown);
-  EXPECT_EQ(FromWide(text), "転送対象ウィンドウが存在しません．");
+  return seen;
+}
+
+TEST_F(Win32FormsTest, MessageBoxShowsTheTextWithTheExclamationIcon) {
+  const SeenBox seen = ShowMessageBox(forms_, "転送対象ウィンドウが存在しません．");
+  EXPECT_TRUE(seen.shown);
+  EXPECT_EQ(FromWide(seen.text), "転送対象ウィンドウが存在しません．");
+  EXPECT_EQ(FromWide(seen.title), "RelayPad") << "the program's title before there is a frame";
+}
+
+TEST_F(Win32FormsTest, MessageBoxOpensOverTheFrameWithItsTitle) {
+  ShowFrameAndChild();
+  const HWND frame = ToHwnd(frame_->Handle());
+  const SeenBox seen = ShowMessageBox(forms_, "転送対象ウィンドウが存在しません．");
+  ASSERT_TRUE(seen.shown);
+  EXPECT_EQ(seen.owner, frame);
+  EXPECT_EQ(FromWide(seen.title), "Frame");
+  RECT outer{};
+  GetWindowRect(frame, &outer);
+  // Centred over the frame, not the screen, within a pixel of rounding.
+  EXPECT_NEAR(seen.place.left + seen.place.right, outer.left + outer.right, 2);
+  EXPECT_NEAR(seen.place.top + seen.place.bottom, outer.top + outer.bottom, 2);
 }
 
 TEST_F(Win32FormsTest, ChosenPopupItemsRunFromALaterDelivery) {
