@@ -333,6 +333,40 @@ TEST_F(Win32FormsTest, ComboBoxListsKeepTheFieldAcrossChanges) {
   EXPECT_EQ(sorted.Bounds(), (Rect{10, 20, 210, 20 + field.Height()}));
 }
 
+// The pixels of a list entry as the open list shows it.
+std::vector<COLORREF> EntryPixels(HWND list, int index) {
+  RECT area{};
+  SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&area));
+  RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  HDC dc = GetDC(list);
+  std::vector<COLORREF> pixels;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+  }
+  ReleaseDC(list, dc);
+  return pixels;
+}
+
+TEST_F(Win32FormsTest, ListEntriesShowLineBreaksAndCharactersBeyondTheFont) {
+  ShowFrameAndChild();
+  Control& list = child_->Get("CoList");
+  // U+10FFFD: a character no font draws, shown as the missing-glyph box.
+  const std::string box = "\xF4\x8F\xBF\xBD";
+  for (const std::string& entry :
+       {std::string("x"), std::string("𠮷"), box, std::string("a\nb"), "a" + box + "b"}) {
+    list.AddItem(entry, -1);
+  }
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  GetComboBoxInfo(WindowOf(list), &info);
+  SendMessageW(WindowOf(list), CB_SHOWDROPDOWN, TRUE, 0);
+  ASSERT_TRUE(SendMessageW(WindowOf(list), CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_NE(EntryPixels(info.hwndList, 1), EntryPixels(info.hwndList, 2)) << "𠮷 drawn as a box";
+  EXPECT_NE(EntryPixels(info.hwndList, 3), EntryPixels(info.hwndList, 4)) << "a line break drawn as a box";
+  EXPECT_EQ(list.ListItem(3), "a\nb") << "the entry itself unchanged";
+  SendMessageW(WindowOf(list), CB_SHOWDROPDOWN, FALSE, 0);
+}
+
 TEST_F(Win32FormsTest, TypedCharactersGoThroughTheKeyPressHandler) {
   ShowFrameAndChild();
   Control& edit = child_->Get("TxEdit");

@@ -12,6 +12,7 @@
 #include "platform/ListOrder.h"
 #include "platform/Twips.h"
 #include "platform/win32/FormsRuntime.h"
+#include "platform/win32/ListEntryText.h"
 #include "platform/win32/ProgramIcon.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Form.h"
@@ -47,8 +48,10 @@ WindowKind KindOf(const ControlDesign& design, bool inDialog) {
     case ControlKind::MultiLineEditBox:
       return {L"EDIT", tabStop | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL, WS_EX_CLIENTEDGE};
     case ControlKind::ComboBox:
-      // Not CBS_SORT: a sorted list keeps the order every backend keeps (ListOrder.h).
-      return {L"COMBOBOX", tabStop | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0};
+      // Not CBS_SORT: a sorted list keeps the order every backend keeps (ListOrder.h). The entries are drawn
+      // here, where line breaks and characters the font lacks show (ListEntryText.h).
+      return {L"COMBOBOX",
+              tabStop | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 0};
     case ControlKind::CheckBox:
       return {L"BUTTON", tabStop | BS_AUTOCHECKBOX, 0};
     case ControlKind::Button:
@@ -110,7 +113,7 @@ Win32Control::Win32Control(FormsRuntime& runtime, Win32Form& form, const Control
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(runtime.NextControlId())),
                             runtime.Instance(), nullptr);
   if (window_ == nullptr) throw PlatformError("forms: cannot create control " + name_);
-  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(DesignedFont()), FALSE);
+  SetFont(FALSE);
 
   switch (kind_) {
     case ControlKind::EditBox:
@@ -153,25 +156,34 @@ HFONT Win32Control::DesignedFont() const {
 void Win32Control::ChangeDpi(int from, int to) {
   if (window_ == nullptr || from <= 0) return;
   const Rect bounds = Bounds();
-  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(DesignedFont()), TRUE);
+  SetFont(TRUE);
   auto scaled = [&](int pixels) { return MulDiv(pixels, to, from); };
   Move(scaled(bounds.left), scaled(bounds.top), scaled(bounds.Width()), scaled(bounds.Height()));
 }
 
-TEXTMETRICW Win32Control::FontMetrics() const {
+void Win32Control::SetFont(BOOL redraw) {
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(DesignedFont()), redraw);
+  // An owner-drawn list keeps the entries' height it was given first: they take the new font's line.
+  if (kind_ == ControlKind::ComboBox) SendMessageW(window_, CB_SETITEMHEIGHT, 0, LineHeight(window_));
+}
+
+int Win32Control::LineHeight(HWND window) { return FontMetrics(window).tmHeight; }
+
+TEXTMETRICW Win32Control::FontMetrics(HWND window) {
   TEXTMETRICW metrics{};
-  HDC dc = GetDC(window_);
-  const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window_, WM_GETFONT, 0, 0)));
+  HDC dc = GetDC(window);
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+  const HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
   GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, previous);
-  ReleaseDC(window_, dc);
+  if (previous != nullptr) SelectObject(dc, previous);
+  ReleaseDC(window, dc);
   return metrics;
 }
 
 int Win32Control::LabelLineHeight() const {
   // The system draws the access key's line a pixel below the baseline, a pixel thick.
   constexpr int kUnderlineFoot = 2;
-  const TEXTMETRICW metrics = FontMetrics();
+  const TEXTMETRICW metrics = FontMetrics(window_);
   return std::max<int>(metrics.tmHeight, metrics.tmAscent + kUnderlineFoot);
 }
 
@@ -339,14 +351,31 @@ void Win32Control::Draw(const DRAWITEMSTRUCT& item) const {
     FrameRect(item.hDC, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     return;
   }
-  FillRect(item.hDC, &area, runtime_.LightGrey());
+  if (kind_ != ControlKind::ComboBox) FillRect(item.hDC, &area, runtime_.LightGrey());
   if (kind_ == ControlKind::Label) {
     DrawLabel(item.hDC, area);
+    return;
+  }
+  if (kind_ == ControlKind::ComboBox) {
+    DrawEntry(item);
     return;
   }
   if (kind_ != ControlKind::Icon) return;
   const int size = std::min(area.right - area.left, area.bottom - area.top);
   DrawIconEx(item.hDC, area.left, area.top, ProgramIcon(size), size, size, 0, nullptr, DI_NORMAL);
+}
+
+void Win32Control::DrawEntry(const DRAWITEMSTRUCT& item) const {
+  const bool selected = (item.itemState & ODS_SELECTED) != 0;
+  FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  if (item.itemID == static_cast<UINT>(-1)) return;
+  SetBkMode(item.hDC, TRANSPARENT);
+  SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  const HGDIOBJ previous =
+      SelectObject(item.hDC, reinterpret_cast<HFONT>(SendMessageW(window_, WM_GETFONT, 0, 0)));
+  DrawEntryText(item.hDC, item.rcItem, ShownEntry(ToWide(ListItem(static_cast<int>(item.itemID)))));
+  SelectObject(item.hDC, previous);
+  if ((item.itemState & ODS_FOCUS) != 0) DrawFocusRect(item.hDC, &item.rcItem);
 }
 
 void Win32Control::DrawLabel(HDC dc, const RECT& area) const {
@@ -574,7 +603,7 @@ void Win32Control::SetFocus() {
 
 int Win32Control::HeightForLines(int lines) const {
   if (kind_ != ControlKind::MultiLineEditBox || window_ == nullptr) return 0;
-  const TEXTMETRICW metrics = FontMetrics();
+  const TEXTMETRICW metrics = FontMetrics(window_);
   // The box's frame, and the text's inset from its client area above and as much below it.
   RECT outer{};
   RECT client{};

@@ -36,6 +36,8 @@ class Win32Control final : public Control {
   // Takes the font made at the runtime's new dpi and scales its place from `from` to `to` dpi.
   void ChangeDpi(int from, int to);
 
+  // The height of a line in the window's font: an owner-drawn list's entries and field (WM_MEASUREITEM).
+  static int LineHeight(HWND window);
   // A notification the control sent its parent (WM_COMMAND), a scroll (WM_VSCROLL), a drawing (WM_DRAWITEM).
   void Notified(WORD code);
   void Scrolled(WORD request, int position);
@@ -80,9 +82,11 @@ class Win32Control final : public Control {
   int ShownPosition() const;
   void ApplyScrollBar();
   void DrawLabel(HDC dc, const RECT& area) const;
+  void DrawEntry(const DRAWITEMSTRUCT& item) const;
+  void SetFont(BOOL redraw);
   // The design's font, or the forms' font, at the runtime's dpi.
   HFONT DesignedFont() const;
-  TEXTMETRICW FontMetrics() const;
+  static TEXTMETRICW FontMetrics(HWND window);
   // A label's least height: its font's line, and the access key's underline below the baseline.
   int LabelLineHeight() const;
 

@@ -369,6 +369,7 @@ LRESULT CALLBACK Win32Form::StripProc(HWND window, UINT message, WPARAM wParam, 
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
     case WM_DRAWITEM:
+    case WM_MEASUREITEM:
       return SendMessageW(GetParent(window), message, wParam, lParam);
     default:
       return DefWindowProcW(window, message, wParam, lParam);
@@ -411,6 +412,15 @@ std::optional<LRESULT> Win32Form::HandleCommon(HWND window, UINT message, WPARAM
         return TRUE;
       }
       return std::nullopt;
+    case WM_MEASUREITEM: {
+      // Asked while a list is being made and again once it has its font: a line of the font it has.
+      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      if (measure->CtlType != ODT_COMBOBOX) return std::nullopt;
+      const HWND list = GetDlgItem(window, static_cast<int>(measure->CtlID));
+      if (list == nullptr) return std::nullopt;
+      measure->itemHeight = static_cast<UINT>(Win32Control::LineHeight(list));
+      return TRUE;
+    }
     case WM_VSCROLL:
       if (Win32Control* control = ControlOf(reinterpret_cast<HWND>(lParam))) {
         control->Scrolled(LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
