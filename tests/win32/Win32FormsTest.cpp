@@ -238,6 +238,47 @@ TEST_F(Win32FormsTest, AShownStripTakesRoomFromTheChild) {
   EXPECT_EQ(child_->ClientHeight(), before);
 }
 
+TEST_F(Win32FormsTest, TheChildsLeastClientSizeGrowsTheFrameAndHoldsIt) {
+  ShowFrameAndChild();
+  frame_->Get("PiStrip").SetVisible(true);  // the strip's room comes on top
+  Pump();
+  const int least = child_->ClientHeight() + 80;
+  child_->SetMinimumClientSize(50, least);
+  Pump();
+  EXPECT_EQ(child_->ClientHeight(), least);
+  const Rect outer = frame_->OuterRect();
+  frame_->MoveOuter({outer.left, outer.top, outer.right, outer.top + 100});
+  Pump();
+  EXPECT_EQ(child_->ClientHeight(), least) << "moved smaller by the program";
+  // What the system asks before the user drags an edge.
+  MINMAXINFO info{};
+  SendMessageW(ToHwnd(frame_->Handle()), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMinTrackSize.y, frame_->OuterRect().Height());
+}
+
+TEST_F(Win32FormsTest, AnEditBoxAsHighAsItsLinesShowsThemInFull) {
+  ShowFrameAndChild();
+  Control& edit = child_->Get("TxEdit");
+  edit.SetText("一\r\n二\r\n三");
+  const HWND window = WindowOf(edit);
+  // The first line shown when scrolled to the end: how many lines the box shows in full.
+  auto firstShown = [&](int height) {
+    edit.Move(5, 5, 300, height);
+    SendMessageW(window, EM_LINESCROLL, 0, -10);
+    SendMessageW(window, EM_LINESCROLL, 0, 10);
+    return static_cast<int>(SendMessageW(window, EM_GETFIRSTVISIBLELINE, 0, 0));
+  };
+  struct Case {
+    int lines;
+    int less;
+    int first;
+  };
+  for (const Case& c : {Case{2, 0, 1}, Case{2, 1, 2}, Case{3, 0, 0}, Case{1, 0, 2}}) {
+    EXPECT_EQ(firstShown(edit.HeightForLines(c.lines) - c.less), c.first) << c.lines << " lines less " << c.less;
+  }
+  EXPECT_EQ(child_->Get("CoList").HeightForLines(2), 0) << "not a multi-line box";
+}
+
 TEST_F(Win32FormsTest, TextsOfTheEditBoxTravelAsTheyAre) {
   ShowFrameAndChild();
   Control& edit = child_->Get("TxEdit");
@@ -290,6 +331,40 @@ TEST_F(Win32FormsTest, ComboBoxListsKeepTheFieldAcrossChanges) {
   const Rect field = sorted.Bounds();
   sorted.Move(10, 20, 200, 5);
   EXPECT_EQ(sorted.Bounds(), (Rect{10, 20, 210, 20 + field.Height()}));
+}
+
+// The pixels of a list entry as the open list shows it.
+std::vector<COLORREF> EntryPixels(HWND list, int index) {
+  RECT area{};
+  SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&area));
+  RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  HDC dc = GetDC(list);
+  std::vector<COLORREF> pixels;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+  }
+  ReleaseDC(list, dc);
+  return pixels;
+}
+
+TEST_F(Win32FormsTest, ListEntriesShowLineBreaksAndCharactersBeyondTheFont) {
+  ShowFrameAndChild();
+  Control& list = child_->Get("CoList");
+  // U+10FFFD: a character no font draws, shown as the missing-glyph box.
+  const std::string box = "\xF4\x8F\xBF\xBD";
+  for (const std::string& entry :
+       {std::string("x"), std::string("𠮷"), box, std::string("a\nb"), "a" + box + "b"}) {
+    list.AddItem(entry, -1);
+  }
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  GetComboBoxInfo(WindowOf(list), &info);
+  SendMessageW(WindowOf(list), CB_SHOWDROPDOWN, TRUE, 0);
+  ASSERT_TRUE(SendMessageW(WindowOf(list), CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_NE(EntryPixels(info.hwndList, 1), EntryPixels(info.hwndList, 2)) << "𠮷 drawn as a box";
+  EXPECT_NE(EntryPixels(info.hwndList, 3), EntryPixels(info.hwndList, 4)) << "a line break drawn as a box";
+  EXPECT_EQ(list.ListItem(3), "a\nb") << "the entry itself unchanged";
+  SendMessageW(WindowOf(list), CB_SHOWDROPDOWN, FALSE, 0);
 }
 
 TEST_F(Win32FormsTest, TypedCharactersGoThroughTheKeyPressHandler) {
@@ -349,6 +424,56 @@ TEST_F(Win32FormsTest, EnterAndEscOnAnOpenListOnlyCloseIt) {
   }
   type(VK_RETURN);
   EXPECT_EQ(seen, std::vector<int>{13}) << "on a closed list the key is the field's";
+}
+
+// The times the menu bar was entered on this thread; each time it is left again with Esc.
+std::atomic<int> menuLoops = 0;
+LRESULT CALLBACK WatchMenuLoop(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && sent->message == WM_ENTERMENULOOP) {
+    ++menuLoops;
+    PostMessageW(sent->hwnd, WM_KEYDOWN, VK_ESCAPE, 1);
+    PostMessageW(sent->hwnd, WM_KEYDOWN, VK_ESCAPE, 1);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(Win32FormsTest, AltDownAndAltUpOnlyOpenAndCloseTheList) {
+  ShowFrameAndChild();
+  Control& list = child_->Get("CoList");
+  list.AddItem("一", -1);
+  list.SetFocus();
+  const HWND field = GetFocus();
+  menuLoops = 0;
+  const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, WatchMenuLoop, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  // The keys as the system delivers them to the focused field: Alt pressed, the keys typed, Alt let go. Alt
+  // among the keys is pressed anew, unreleased, as Wine reports it when a window gets the X focus while Alt is
+  // held.
+  constexpr LPARAM kAltHeld = 1 << 29;
+  auto withAlt = [&](std::initializer_list<WPARAM> keys) {
+    SendMessageW(field, WM_SYSKEYDOWN, VK_MENU, kAltHeld | 1);
+    for (WPARAM key : keys) {
+      SendMessageW(field, WM_SYSKEYDOWN, key, kAltHeld | 1);
+      if (key != VK_MENU) SendMessageW(field, WM_SYSKEYUP, key, kAltHeld | 0xC0000001);
+    }
+    SendMessageW(field, WM_SYSKEYUP, VK_MENU, 0xC0000001);
+    Pump();
+  };
+  for (bool again : {false, true}) {
+    for (WPARAM arrow : {VK_DOWN, VK_UP}) {
+      if (again) {
+        withAlt({arrow, VK_MENU});
+      } else {
+        withAlt({arrow});
+      }
+      EXPECT_EQ(SendMessageW(WindowOf(list), CB_GETDROPPEDSTATE, 0, 0) != 0, arrow == VK_DOWN) << arrow;
+      EXPECT_EQ(menuLoops, 0) << "the menu bar entered after the arrow " << arrow << (again ? ", Alt again" : "");
+    }
+  }
+  withAlt({});
+  EXPECT_EQ(menuLoops, 1) << "Alt alone enters the menu bar";
+  UnhookWindowsHookEx(hook);
 }
 
 TEST_F(Win32FormsTest, ALabelLowerThanItsFontsLineShowsItsAccessKey) {
@@ -576,25 +701,58 @@ TEST_F(Win32DialogTest, CheckBoxesAndSpinBars) {
   });
 }
 
-TEST_F(Win32FormsTest, MessageBoxShowsTheTextWithTheExclamationIcon) {
-  std::atomic<bool> shown = false;
+// What a message box showed, read by the user who closes it.
+struct SeenBox {
+  bool shown = false;
+  std::wstring title;
   std::wstring text;
+  HWND owner = nullptr;
+  RECT place{};
+};
+
+SeenBox ShowMessageBox(Win32Forms& forms, std::string_view text) {
+  SeenBox seen;
   std::thread user([&] {
     HWND box = nullptr;
-    for (int i = 0; i < 500 && box == nullptr; ++i, Sleep(10)) box = FindWindowW(L"#32770", L"");
+    for (int i = 0; i < 500 && box == nullptr; ++i, Sleep(10)) box = FindWindowW(L"#32770", nullptr);
     if (box == nullptr) return;
-    shown = true;
+    seen.shown = true;
+    wchar_t title[128] = {};
+    GetWindowTextW(box, title, 128);
+    seen.title = title;
+    seen.owner = GetWindow(box, GW_OWNER);
+    GetWindowRect(box, &seen.place);
     for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
       wchar_t caption[128] = {};
       GetWindowTextW(child, caption, 128);
-      if (std::wstring(caption).find(L"存在") != std::wstring::npos) text = caption;
+      if (std::wstring(caption).find(L"存在") != std::wstring::npos) seen.text = caption;
     }
     PostMessageW(box, WM_COMMAND, IDOK, 0);
   });
-  forms_.MessageBox("転送対象ウィンドウが存在しません．");
+  forms.MessageBox(text);
   user.join();
-  EXPECT_TRUE(shown);
-  EXPECT_EQ(FromWide(text), "転送対象ウィンドウが存在しません．");
+  return seen;
+}
+
+TEST_F(Win32FormsTest, MessageBoxShowsTheTextWithTheExclamationIcon) {
+  const SeenBox seen = ShowMessageBox(forms_, "転送対象ウィンドウが存在しません．");
+  EXPECT_TRUE(seen.shown);
+  EXPECT_EQ(FromWide(seen.text), "転送対象ウィンドウが存在しません．");
+  EXPECT_EQ(FromWide(seen.title), "RelayPad") << "the program's title before there is a frame";
+}
+
+TEST_F(Win32FormsTest, MessageBoxOpensOverTheFrameWithItsTitle) {
+  ShowFrameAndChild();
+  const HWND frame = ToHwnd(frame_->Handle());
+  const SeenBox seen = ShowMessageBox(forms_, "転送対象ウィンドウが存在しません．");
+  ASSERT_TRUE(seen.shown);
+  EXPECT_EQ(seen.owner, frame);
+  EXPECT_EQ(FromWide(seen.title), "Frame");
+  RECT outer{};
+  GetWindowRect(frame, &outer);
+  // Centred over the frame, not the screen, within a pixel of rounding.
+  EXPECT_NEAR(seen.place.left + seen.place.right, outer.left + outer.right, 2);
+  EXPECT_NEAR(seen.place.top + seen.place.bottom, outer.top + outer.bottom, 2);
 }
 
 TEST_F(Win32FormsTest, ChosenPopupItemsRunFromALaterDelivery) {

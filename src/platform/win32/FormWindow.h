@@ -49,6 +49,8 @@ class FormWindow {
   virtual void CloseChildren() {}
   // A docked strip was shown, hidden or resized.
   virtual void StripChanged() {}
+  // The form or a form inside it asked for a new least client size: the window grows to it, and keeps it.
+  virtual void MinimumChanged() {}
   // The messages the kind handles itself, before the ones all kinds handle; nullopt for the others.
   virtual std::optional<LRESULT> Handle(HWND /*window*/, UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "platform/win32/FormsRuntime.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/win32/UiFonts.h"
 #include "platform/win32/WideText.h"
@@ -57,6 +58,17 @@ WORD FormsRuntime::AddMenuItem(Win32MenuItem& item) {
 Win32MenuItem* FormsRuntime::MenuItem(WORD id) const {
   const auto found = menuItems_.find(id);
   return found != menuItems_.end() ? found->second : nullptr;
+}
+
+void FormsRuntime::ChangeDpi(int dpi) {
+  if (dpi <= 0 || dpi == dpi_) return;
+  const int before = std::exchange(dpi_, dpi);
+  const HFONT oldFont = std::exchange(font_, CreateUiFont(face_, kFontPoints, dpi_));
+  const auto oldDesignFonts = std::exchange(designFonts_, {});
+  for (Win32Form* form : forms_) form->ChangeDpi(before, dpi_);
+  // No control holds them any more.
+  for (const auto& [key, font] : oldDesignFonts) DeleteObject(font);
+  DeleteObject(oldFont);
 }
 
 HFONT FormsRuntime::DesignFont(const std::string& face, double points) {

@@ -52,8 +52,11 @@ class FormsRuntime {
   // The forms' font, and its size in points.
   HFONT Font() const { return font_; }
   double FontPoints() const { return kFontPoints; }
-  // A control's own font: the face where the system has it, else the forms' Japanese face; made once.
+  // A control's own font: the face where the system has it, else the forms' Japanese face; made once per dpi.
   HFONT DesignFont(const std::string& face, double points);
+  // RelayPad's windows moved to a screen of another density: the fonts are made anew at it, every form's
+  // controls take them and scale from the old dpi, and the old fonts go. Ignores a dpi of 0 or below.
+  void ChangeDpi(int dpi);
 
   static constexpr COLORREF kLightGrey = RGB(192, 192, 192);
   static constexpr double kFontPoints = 9;

@@ -11,6 +11,15 @@
 namespace relaypad::platform::win32 {
 namespace {
 
+// The part of a window's outer size that its client area does not take: frame, title, menu bar.
+SIZE NonClientSize(HWND window) {
+  RECT outer{};
+  RECT client{};
+  GetWindowRect(window, &outer);
+  GetClientRect(window, &client);
+  return {outer.right - outer.left - client.right, outer.bottom - outer.top - client.bottom};
+}
+
 // The MDI client numbers its children's window-menu entries from here, above every menu command id.
 constexpr UINT kFirstMdiChildId = 50000;
 
@@ -67,8 +76,49 @@ void FrameWindow::Layout() {
   MoveWindow(mdiClient_, 0, top, client.right, std::max(0, static_cast<int>(client.bottom) - top), TRUE);
 }
 
-std::optional<LRESULT> FrameWindow::Handle(HWND, UINT message, WPARAM wParam, LPARAM) {
+SIZE FrameWindow::LeastOuterSize() const {
+  const HWND window = form_.window_;
+  if (window == nullptr) return {0, 0};
+  SIZE client = form_.MinimumClientSize();
+  int strips = 0;
+  for (const auto& control : form_.controls_) {
+    if (control->IsDocked() && control->IsVisible()) strips += control->Bounds().Height();
+  }
+  for (const Win32Form* child : form_.children_) {
+    const SIZE least = child->MinimumClientSize();
+    if (least.cx == 0 && least.cy == 0) continue;
+    // A maximized child's frame lies outside the MDI client; a child in the normal state needs room for it.
+    const HWND childWindow = child->ClientWindow();
+    const SIZE border = childWindow != nullptr && !IsZoomed(childWindow) ? NonClientSize(childWindow) : SIZE{0, 0};
+    client.cx = std::max(client.cx, least.cx + border.cx);
+    client.cy = std::max(client.cy, least.cy + border.cy + strips);
+  }
+  if (client.cx == 0 && client.cy == 0) return {0, 0};
+  const SIZE border = NonClientSize(window);
+  return {client.cx + border.cx, client.cy + border.cy};
+}
+
+void FrameWindow::MinimumChanged() {
+  const HWND window = form_.window_;
+  const SIZE least = LeastOuterSize();
+  if (window == nullptr || IsIconic(window) || IsZoomed(window)) return;
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  const LONG width = std::max(outer.right - outer.left, least.cx);
+  const LONG height = std::max(outer.bottom - outer.top, least.cy);
+  if (width == outer.right - outer.left && height == outer.bottom - outer.top) return;
+  SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::optional<LRESULT> FrameWindow::Handle(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_GETMINMAXINFO: {
+      const SIZE least = LeastOuterSize();
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      info->ptMinTrackSize.x = std::max(info->ptMinTrackSize.x, least.cx);
+      info->ptMinTrackSize.y = std::max(info->ptMinTrackSize.y, least.cy);
+      return 0;
+    }
     case WM_CLOSE:
       form_.CloseWindow();
       return 0;

@@ -15,6 +15,7 @@ class FrameWindow final : public FormWindow {
   HWND MdiClient() const override { return mdiClient_; }
   void CloseChildren() override;
   void StripChanged() override { Layout(); }
+  void MinimumChanged() override;
   void Destroy() override;
   std::optional<LRESULT> Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -23,6 +24,8 @@ class FrameWindow final : public FormWindow {
  private:
   // The visible strips from the top, the MDI client in the rest of the client area.
   void Layout();
+  // The least outer size that gives the frame's own client area and its child's theirs: 0 by 0 for none.
+  SIZE LeastOuterSize() const;
 
   HWND mdiClient_ = nullptr;
 };

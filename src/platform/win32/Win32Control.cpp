@@ -12,6 +12,7 @@
 #include "platform/ListOrder.h"
 #include "platform/Twips.h"
 #include "platform/win32/FormsRuntime.h"
+#include "platform/win32/ListEntryText.h"
 #include "platform/win32/ProgramIcon.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Form.h"
@@ -47,8 +48,10 @@ WindowKind KindOf(const ControlDesign& design, bool inDialog) {
     case ControlKind::MultiLineEditBox:
       return {L"EDIT", tabStop | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL, WS_EX_CLIENTEDGE};
     case ControlKind::ComboBox:
-      // Not CBS_SORT: a sorted list keeps the order every backend keeps (ListOrder.h).
-      return {L"COMBOBOX", tabStop | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0};
+      // Not CBS_SORT: a sorted list keeps the order every backend keeps (ListOrder.h). The entries are drawn
+      // here, where line breaks and characters the font lacks show (ListEntryText.h).
+      return {L"COMBOBOX",
+              tabStop | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 0};
     case ControlKind::CheckBox:
       return {L"BUTTON", tabStop | BS_AUTOCHECKBOX, 0};
     case ControlKind::Button:
@@ -97,7 +100,9 @@ Win32Control::Win32Control(FormsRuntime& runtime, Win32Form& form, const Control
       centred_(design.align == Align::Centre),
       sorted_(design.sorted),
       maxBytes_(design.maxBytes > 0 ? static_cast<std::size_t>(design.maxBytes) : 0),
-      caption_(design.caption) {
+      caption_(design.caption),
+      fontFace_(design.fontFace),
+      fontPoints_(design.fontPoints) {
   const WindowKind kind = KindOf(design, form.Kind() == FormKind::Dialog);
   const int dpi = runtime.Dpi();
   const std::wstring caption = ToWide(caption_);
@@ -108,10 +113,7 @@ Win32Control::Win32Control(FormsRuntime& runtime, Win32Form& form, const Control
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(runtime.NextControlId())),
                             runtime.Instance(), nullptr);
   if (window_ == nullptr) throw PlatformError("forms: cannot create control " + name_);
-  const HFONT font = design.fontFace.empty() && design.fontPoints <= 0
-                         ? runtime.Font()
-                         : runtime.DesignFont(design.fontFace, design.fontPoints);
-  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SetFont(FALSE);
 
   switch (kind_) {
     case ControlKind::EditBox:
@@ -145,6 +147,44 @@ Win32Control::~Win32Control() {
     RemoveWindowSubclass(window_, Subclass, 0);
     DestroyWindow(window_);
   }
+}
+
+HFONT Win32Control::DesignedFont() const {
+  return fontFace_.empty() && fontPoints_ <= 0 ? runtime_.Font() : runtime_.DesignFont(fontFace_, fontPoints_);
+}
+
+void Win32Control::ChangeDpi(int from, int to) {
+  if (window_ == nullptr || from <= 0) return;
+  const Rect bounds = Bounds();
+  SetFont(TRUE);
+  auto scaled = [&](int pixels) { return MulDiv(pixels, to, from); };
+  Move(scaled(bounds.left), scaled(bounds.top), scaled(bounds.Width()), scaled(bounds.Height()));
+}
+
+void Win32Control::SetFont(BOOL redraw) {
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(DesignedFont()), redraw);
+  // An owner-drawn list keeps the entries' height it was given first: they take the new font's line.
+  if (kind_ == ControlKind::ComboBox) SendMessageW(window_, CB_SETITEMHEIGHT, 0, LineHeight(window_));
+}
+
+int Win32Control::LineHeight(HWND window) { return FontMetrics(window).tmHeight; }
+
+TEXTMETRICW Win32Control::FontMetrics(HWND window) {
+  TEXTMETRICW metrics{};
+  HDC dc = GetDC(window);
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+  const HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
+  GetTextMetricsW(dc, &metrics);
+  if (previous != nullptr) SelectObject(dc, previous);
+  ReleaseDC(window, dc);
+  return metrics;
+}
+
+int Win32Control::LabelLineHeight() const {
+  // The system draws the access key's line a pixel below the baseline, a pixel thick.
+  constexpr int kUnderlineFoot = 2;
+  const TEXTMETRICW metrics = FontMetrics(window_);
+  return std::max<int>(metrics.tmHeight, metrics.tmAscent + kUnderlineFoot);
 }
 
 bool Win32Control::TakesFocus() const { return KindTakesFocus(kind_); }
@@ -201,6 +241,16 @@ LRESULT Win32Control::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lP
       if (ch != typed && ch < 0x10000) wParam = static_cast<WPARAM>(ch);
       return WithinByteLimit(window, message, wParam, lParam);
     }
+    case WM_SYSKEYDOWN:
+      // After Alt+Down or Alt+Up, which open and close the list, the release of Alt is not Alt alone, which
+      // enters the menu bar. Alt reported pressed again meanwhile (held, or as Wine reports it when the opened
+      // list moves the X focus) is the same press: the default procedure would take it for a new one.
+      if (wParam == VK_MENU && listByAlt_) return 0;
+      listByAlt_ = kind_ == ControlKind::ComboBox && (wParam == VK_DOWN || wParam == VK_UP);
+      break;
+    case WM_SYSKEYUP:
+      if (wParam == VK_MENU && std::exchange(listByAlt_, false)) return 0;
+      break;
     case WM_SYSCHAR:
       if (!inDialog && form_.HandleAccessKey(SmallLetter(static_cast<char32_t>(wParam)))) return 0;
       break;
@@ -301,14 +351,31 @@ void Win32Control::Draw(const DRAWITEMSTRUCT& item) const {
     FrameRect(item.hDC, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     return;
   }
-  FillRect(item.hDC, &area, runtime_.LightGrey());
+  if (kind_ != ControlKind::ComboBox) FillRect(item.hDC, &area, runtime_.LightGrey());
   if (kind_ == ControlKind::Label) {
     DrawLabel(item.hDC, area);
+    return;
+  }
+  if (kind_ == ControlKind::ComboBox) {
+    DrawEntry(item);
     return;
   }
   if (kind_ != ControlKind::Icon) return;
   const int size = std::min(area.right - area.left, area.bottom - area.top);
   DrawIconEx(item.hDC, area.left, area.top, ProgramIcon(size), size, size, 0, nullptr, DI_NORMAL);
+}
+
+void Win32Control::DrawEntry(const DRAWITEMSTRUCT& item) const {
+  const bool selected = (item.itemState & ODS_SELECTED) != 0;
+  FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  if (item.itemID == static_cast<UINT>(-1)) return;
+  SetBkMode(item.hDC, TRANSPARENT);
+  SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  const HGDIOBJ previous =
+      SelectObject(item.hDC, reinterpret_cast<HFONT>(SendMessageW(window_, WM_GETFONT, 0, 0)));
+  DrawEntryText(item.hDC, item.rcItem, ShownEntry(ToWide(ListItem(static_cast<int>(item.itemID)))));
+  SelectObject(item.hDC, previous);
+  if ((item.itemState & ODS_FOCUS) != 0) DrawFocusRect(item.hDC, &item.rcItem);
 }
 
 void Win32Control::DrawLabel(HDC dc, const RECT& area) const {
@@ -488,6 +555,9 @@ void Win32Control::Move(int left, int top, int width, int height) {
     // The height given is that of the open list; the system keeps the field's own.
     const auto line = static_cast<int>(SendMessageW(window_, CB_GETITEMHEIGHT, 0, 0));
     height = Bounds().Height() + kListLines * std::max(line, 1) + 2;
+  } else if (kind_ == ControlKind::Label) {
+    // Never lower than its text: the glyphs' tops and the access key's underline would be cut off.
+    height = std::max(height, LabelLineHeight());
   } else if (kind_ == ControlKind::Line) {
     width = std::max(width, kLineStroke);
     height = std::max(height, kLineStroke);
@@ -529,6 +599,20 @@ void Win32Control::SetFocus() {
   // Focusing a control activates its window, as the program relies on to come to the front.
   if (GetForegroundWindow() != topLevel) SetForegroundWindow(topLevel);
   ::SetFocus(window_);
+}
+
+int Win32Control::HeightForLines(int lines) const {
+  if (kind_ != ControlKind::MultiLineEditBox || window_ == nullptr) return 0;
+  const TEXTMETRICW metrics = FontMetrics(window_);
+  // The box's frame, and the text's inset from its client area above and as much below it.
+  RECT outer{};
+  RECT client{};
+  RECT text{};
+  GetWindowRect(window_, &outer);
+  GetClientRect(window_, &client);
+  SendMessageW(window_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+  const int frame = (outer.bottom - outer.top) - client.bottom;
+  return frame + 2 * std::max<int>(text.top, 0) + std::max(lines, 0) * metrics.tmHeight;
 }
 
 bool Win32Control::HasFocus() const {

@@ -33,6 +33,11 @@ class Win32Control final : public Control {
   void MarkDocked() { docked_ = true; }
   bool IsDocked() const { return docked_; }
 
+  // Takes the font made at the runtime's new dpi and scales its place from `from` to `to` dpi.
+  void ChangeDpi(int from, int to);
+
+  // The height of a line in the window's font: an owner-drawn list's entries and field (WM_MEASUREITEM).
+  static int LineHeight(HWND window);
   // A notification the control sent its parent (WM_COMMAND), a scroll (WM_VSCROLL), a drawing (WM_DRAWITEM).
   void Notified(WORD code);
   void Scrolled(WORD request, int position);
@@ -61,8 +66,7 @@ class Win32Control final : public Control {
   bool IsEnabled() const override;
   void SetFocus() override;
   bool HasFocus() const override;
-  // FIXME: measured from the edit box's font once the frame keeps a minimum size on Windows.
-  int HeightForLines(int) const override { return 0; }
+  int HeightForLines(int lines) const override;
 
  private:
   static LRESULT CALLBACK Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
@@ -78,6 +82,13 @@ class Win32Control final : public Control {
   int ShownPosition() const;
   void ApplyScrollBar();
   void DrawLabel(HDC dc, const RECT& area) const;
+  void DrawEntry(const DRAWITEMSTRUCT& item) const;
+  void SetFont(BOOL redraw);
+  // The design's font, or the forms' font, at the runtime's dpi.
+  HFONT DesignedFont() const;
+  static TEXTMETRICW FontMetrics(HWND window);
+  // A label's least height: its font's line, and the access key's underline below the baseline.
+  int LabelLineHeight() const;
 
   FormsRuntime& runtime_;
   Win32Form& form_;
@@ -91,11 +102,14 @@ class Win32Control final : public Control {
   const bool sorted_;
   const std::size_t maxBytes_;
   std::string caption_;
+  const std::string fontFace_;
+  const double fontPoints_;
   HWND window_ = nullptr;
   HWND field_ = nullptr;  // a combo box's edit field
   bool docked_ = false;
   wchar_t highSurrogate_ = 0;  // the first half of a typed character beyond the BMP
   bool closingList_ = false;   // the Enter or Esc being typed was pressed while the list was open
+  bool listByAlt_ = false;     // Alt+Down or Alt+Up opened or closed the list while Alt is held
   int minimum_ = 0;
   int maximum_ = 0;
   int value_ = 0;

@@ -260,6 +260,13 @@ int Win32Form::ClientHeight() const {
   return client.bottom;
 }
 
+void Win32Form::SetMinimumClientSize(int width, int height) {
+  minimumClient_ = {std::max(width, 0), std::max(height, 0)};
+  // The frame holds the least size of itself and of its child.
+  Win32Form* frame = kind_ == FormKind::MdiChild ? frame_ : this;
+  if (frame != nullptr) runtime_.Run([frame] { frame->kindWindow_->MinimumChanged(); });
+}
+
 double Win32Form::FontPoints() const { return runtime_.FontPoints(); }
 
 Point Win32Form::ScreenToClient(Point screen) const {
@@ -294,6 +301,11 @@ bool Win32Form::HandleAccessKey(char32_t key) {
     return true;
   }
   return false;
+}
+
+void Win32Form::ChangeDpi(int from, int to) {
+  for (const auto& control : controls_) control->ChangeDpi(from, to);
+  kindWindow_->StripChanged();
 }
 
 void Win32Form::ReportGeometry() {
@@ -357,6 +369,7 @@ LRESULT CALLBACK Win32Form::StripProc(HWND window, UINT message, WPARAM wParam, 
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
     case WM_DRAWITEM:
+    case WM_MEASUREITEM:
       return SendMessageW(GetParent(window), message, wParam, lParam);
     default:
       return DefWindowProcW(window, message, wParam, lParam);
@@ -399,6 +412,15 @@ std::optional<LRESULT> Win32Form::HandleCommon(HWND window, UINT message, WPARAM
         return TRUE;
       }
       return std::nullopt;
+    case WM_MEASUREITEM: {
+      // Asked while a list is being made and again once it has its font: a line of the font it has.
+      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      if (measure->CtlType != ODT_COMBOBOX) return std::nullopt;
+      const HWND list = GetDlgItem(window, static_cast<int>(measure->CtlID));
+      if (list == nullptr) return std::nullopt;
+      measure->itemHeight = static_cast<UINT>(Win32Control::LineHeight(list));
+      return TRUE;
+    }
     case WM_VSCROLL:
       if (Win32Control* control = ControlOf(reinterpret_cast<HWND>(lParam))) {
         control->Scrolled(LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
@@ -408,6 +430,15 @@ std::optional<LRESULT> Win32Form::HandleCommon(HWND window, UINT message, WPARAM
     case WM_SIZE:
       ReportGeometry();
       return std::nullopt;
+    case WM_DPICHANGED: {
+      // A top-level window went to a screen of another density: the system's suggested rectangle keeps it
+      // where it was, the size scaled; the resize lays the forms out again with the new fonts.
+      runtime_.ChangeDpi(HIWORD(wParam));
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
     case WM_SYSCHAR:
       if (HandleAccessKey(SmallLetter(static_cast<char32_t>(wParam)))) return 0;
       return std::nullopt;

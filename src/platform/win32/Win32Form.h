@@ -46,13 +46,14 @@ class Win32Form final : public Form {
   int ClientWidth() const override;
   int ClientHeight() const override;
   double FontPoints() const override;
-  // FIXME: the frame keeps no minimum size on Windows yet (WM_GETMINMAXINFO).
-  void SetMinimumClientSize(int, int) override {}
+  void SetMinimumClientSize(int width, int height) override;
   Point ScreenToClient(Point screen) const override;
   Control* ChildAt(Point client) override;
   void TrackPopupMenu(int position, Point screen) override;
 
   FormKind Kind() const { return kind_; }
+  // The least client size the form asked for; 0 by 0 for none.
+  SIZE MinimumClientSize() const { return minimumClient_; }
   bool IsShown() const { return life_.IsShown(); }
   // The window that holds the controls; for an MDI child its own window inside the frame.
   HWND ClientWindow() const { return window_; }
@@ -63,6 +64,8 @@ class Win32Form final : public Form {
   void NoteFocus(Win32Control& control) { lastFocus_ = &control; }
   // A label's access key (a small letter) focuses its target (AccessKeys.h); false when no label has the key.
   bool HandleAccessKey(char32_t key);
+  // The controls take the fonts made at `to` dpi and scale from `from` (FormsRuntime::ChangeDpi).
+  void ChangeDpi(int from, int to);
   // A docked strip was shown, hidden or resized: the frame lays out its client area again.
   void StripChanged() { kindWindow_->StripChanged(); }
 
@@ -109,6 +112,7 @@ class Win32Form final : public Form {
   std::string caption_;
   WindowState wantedState_ = WindowState::Normal;  // until the window is shown
   Win32Control* lastFocus_ = nullptr;
+  SIZE minimumClient_{0, 0};
 };
 
 }  // namespace relaypad::platform::win32

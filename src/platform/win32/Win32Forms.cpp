@@ -2,11 +2,15 @@
 
 #include "platform/QuitRequest.h"
 #include "platform/win32/FormsRuntime.h"
+#include "platform/win32/OwnedMessageBox.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Form.h"
 
 namespace relaypad::platform::win32 {
 namespace {
+
+// A message box's title while no frame carries it.
+constexpr wchar_t kProgramTitle[] = L"RelayPad";
 
 // Bounds one delivery so that a source that is always ready cannot keep PumpEvents from returning.
 constexpr int kMaxMessagesPerDelivery = 1024;
@@ -65,10 +69,22 @@ struct Win32Forms::Impl {
     return false;
   }
 
-  // The window a message box belongs to: RelayPad's active window, else its frame.
+  // The window a message box belongs to: RelayPad's active window (a dialog the message is about), else its
+  // frame.
   HWND MessageBoxOwner() const {
-    if (HWND active = GetActiveWindow()) return active;
+    const HWND active = GetActiveWindow();
+    for (const Win32Form* form : runtime.Forms()) {
+      if (active != nullptr && form->IsShown() && form->TopLevelWindow() == active) return active;
+    }
     return runtime.ShownFrame();
+  }
+
+  // The program's title, which its frame carries.
+  std::wstring MessageBoxTitle() const {
+    for (const Win32Form* form : runtime.Forms()) {
+      if (form->Kind() == FormKind::MdiFrame) return ToWide(form->Caption());
+    }
+    return kProgramTitle;
   }
 
   FormsRuntime runtime;
@@ -100,8 +116,9 @@ int Win32Forms::PumpEvents(std::chrono::milliseconds wait) {
 void Win32Forms::MessageBox(std::string_view text) {
   if (QuitRequested()) return;
   const std::wstring wide = ToWide(text);
-  impl_->runtime.Run(
-      [&] { MessageBoxW(impl_->MessageBoxOwner(), wide.c_str(), L"", MB_ICONEXCLAMATION | MB_OK); });
+  impl_->runtime.Run([&] {
+    OwnedMessageBox(impl_->MessageBoxOwner(), wide, impl_->MessageBoxTitle(), MB_ICONEXCLAMATION | MB_OK);
+  });
 }
 
 void Win32Forms::Beep() { MessageBeep(MB_ICONEXCLAMATION); }
