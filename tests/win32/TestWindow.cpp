@@ -163,4 +163,18 @@ bool Eventually(const std::function<bool()>& condition) {
   return WaitHandlingSentMessages(condition, std::chrono::seconds(5), std::chrono::milliseconds(5));
 }
 
+std::vector<COLORREF> Pixels(HWND window) {
+  RedrawWindow(GetAncestor(window, GA_ROOT), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RECT area{};
+  GetClientRect(window, &area);
+  // Not clipped by the children: what the screen shows where they overlap.
+  HDC dc = GetDCEx(window, nullptr, DCX_CACHE);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < area.bottom; ++y) {
+    for (int x = 0; x < area.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+  }
+  ReleaseDC(window, dc);
+  return pixels;
+}
+
 }  // namespace relaypad::platform::win32

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/win32/Win32Api.h"
 
@@ -56,5 +57,8 @@ class TestWindow {
 
 // Waits up to a few seconds for the condition, handling the messages other threads send to this one.
 bool Eventually(const std::function<bool()>& condition);
+
+// What the window shows, row by row, as painted on its top-level window's surface.
+std::vector<COLORREF> Pixels(HWND window);
 
 }  // namespace relaypad::platform::win32

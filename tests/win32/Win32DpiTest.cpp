@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "TestWindow.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/Win32Control.h"
 #include "platform/win32/Win32Forms.h"
@@ -71,20 +72,6 @@ struct Shown {
   std::unique_ptr<Form> frame;
   std::unique_ptr<Form> child;
 };
-
-// The rows of a control's window as painted.
-std::vector<COLORREF> Pixels(HWND window) {
-  RedrawWindow(GetAncestor(window, GA_ROOT), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  RECT area{};
-  GetClientRect(window, &area);
-  HDC dc = GetDCEx(window, nullptr, DCX_CACHE);
-  std::vector<COLORREF> pixels;
-  for (int y = 0; y < area.bottom; ++y) {
-    for (int x = 0; x < area.right; ++x) pixels.push_back(GetPixel(dc, x, y));
-  }
-  ReleaseDC(window, dc);
-  return pixels;
-}
 
 // What a label shows at `dpi`: its font is the 9-point font at that density, it is as high as the text the
 // system draws in it, and the access key's underline shows.

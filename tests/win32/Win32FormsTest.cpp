@@ -94,21 +94,6 @@ void TypeKey(WORD key) {
   SendInput(2, input, sizeof(INPUT));
 }
 
-// What the window shows, row by row, as painted on its top-level window's surface.
-std::vector<COLORREF> Pixels(HWND window) {
-  RedrawWindow(GetAncestor(window, GA_ROOT), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  RECT area{};
-  GetClientRect(window, &area);
-  // Not clipped by the children: what the screen shows where they overlap.
-  HDC dc = GetDCEx(window, nullptr, DCX_CACHE);
-  std::vector<COLORREF> pixels;
-  for (int y = 0; y < area.bottom; ++y) {
-    for (int x = 0; x < area.right; ++x) pixels.push_back(GetPixel(dc, x, y));
-  }
-  ReleaseDC(window, dc);
-  return pixels;
-}
-
 // The system's edit menu, opened by a right click: true when it came, and it is closed again.
 bool SystemMenuOpens(HWND window) {
   std::atomic<bool> done = false;
