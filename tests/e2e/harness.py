@@ -561,11 +561,21 @@ class RelayPad:
             return dialogs[0] if len(dialogs) == 1 and self.desktop.active_window() == dialogs[0] else None
         return wait_until(single_active_dialog, what)
 
-    def field_rects(self):
-        """(left, top, width, height) on the screen of every field shown, from the top (white bands)."""
-        left, top, width, _ = self.desktop.client_geometry(self.frame())
-        return [(left, top + band_top, width, band_height)
-                for band_top, band_height in self.desktop.white_bands(self.frame())]
+    def field_rects(self, count=4):
+        """(left, top, width, height) on the screen of every field shown, from the top (white bands), once count
+        fields show and two readings in a row agree: a frame still being placed, resized or drawn (slow on a
+        busy or scaled screen) shows bands that are not yet its fields."""
+        def read():
+            left, top, width, _ = self.desktop.client_geometry(self.frame())
+            return [(left, top + band_top, width, band_height)
+                    for band_top, band_height in self.desktop.white_bands(self.frame())]
+        readings = [read()]
+
+        def settled():
+            readings.append(read())
+            return len(readings[-1]) == count and readings[-1] == readings[-2]
+        wait_until(settled, f"{count} fields to be drawn, unchanged")
+        return readings[-1]
 
     def stderr(self):
         with open(self._stderr_path, "rb") as err:

@@ -136,7 +136,7 @@ class FaultTestCase(harness.RelayPadTestCase):
         (left, top, width, height)."""
         self.assertEqual(len(app.wait_for_fields(count)), count, "fields shown")
         return [(left + FIELD_LEFT_INSET, top + 2, width - FIELD_LEFT_INSET - FIELD_RIGHT_INSET, height - 4)
-                for left, top, width, height in app.field_rects()]
+                for left, top, width, height in app.field_rects(count)]
 
     def shows_text(self, region):
         return min(self.desktop.image(*region), default=255) < INK_LEVEL
