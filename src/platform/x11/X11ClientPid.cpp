@@ -7,12 +7,26 @@
 #include "platform/x11/X11Errors.h"
 #include "platform/x11/X11Properties.h"
 
+#include <mutex>
+
 namespace relaypad::platform::x11 {
 
-std::uint64_t ClientPidOfResource(Display* display, XID resource) {
+namespace {
+
+// libXRes makes its record of the extension on the first query without a lock: the clipboard's threads asking
+// at once made two, one of them lost. The first query is made once; the others wait for it.
+bool HasXRes(Display* display) {
+  static std::once_flag first;
   int event = 0;
   int error = 0;
-  if (resource == None || !XResQueryExtension(display, &event, &error)) return 0;
+  std::call_once(first, [&] { XResQueryExtension(display, &event, &error); });
+  return XResQueryExtension(display, &event, &error);
+}
+
+}  // namespace
+
+std::uint64_t ClientPidOfResource(Display* display, XID resource) {
+  if (resource == None || !HasXRes(display)) return 0;
   XResClientIdSpec spec{resource, XRES_CLIENT_ID_PID_MASK};
   long count = 0;
   XResClientIdValue* ids = nullptr;
