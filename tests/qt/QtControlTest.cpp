@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -292,6 +294,19 @@ TEST_F(ControlTest, TypingInALongFieldEditsTheWholeText) {
     EXPECT_EQ(combo.Text(), expected) << "kept when the focus leaves";
     EXPECT_EQ(combo.ListItem(0), text) << "the entry itself is not edited";
   }
+}
+
+// Qt's own copy would render HTML, Markdown and OpenDocument of the selection whenever any program asks for it:
+// seconds for a selection of megabytes, on every select-all under X11, whose selection is offered at once.
+TEST_F(ControlTest, TheEditBoxCopiesItsPlainTextOnly) {
+  Control& edit = Get("TxClip");
+  auto& widget = dynamic_cast<QPlainTextEdit&>(WidgetOf(edit));
+  edit.SetText("one\r\ntwo\u00a0<b>three</b>");
+  widget.selectAll();
+  widget.copy();
+  const QMimeData& copied = *QGuiApplication::clipboard()->mimeData();
+  EXPECT_EQ(copied.formats().join(u' ').toStdString(), "text/plain");
+  EXPECT_EQ(copied.text().toStdString(), "one\ntwo\u00a0<b>three</b>") << "a no-break space stays one";
 }
 
 TEST_F(ControlTest, ALongFieldTextOutlivesTheRemovalOfItsEntry) {

@@ -1,10 +1,12 @@
 #include "platform/qt/ControlWidgets.h"
 
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <algorithm>
 
 #include "platform/Cp932.h"
+#include "platform/qt/WidgetText.h"
 
 namespace relaypad::platform::qt {
 
@@ -87,6 +89,12 @@ void DropDownComboBox::ReplaceFieldSelection(const QByteArray& engineText) {
   const auto place = std::lower_bound(shown_.offsets.begin(), shown_.offsets.end(), caret);
   field.setCursorPosition(static_cast<int>(
       place != shown_.offsets.end() && *place == caret ? place - shown_.offsets.begin() : shown_.text.size()));
+}
+
+QMimeData* PlainEditBox::createMimeDataFromSelection() const {
+  auto* data = new QMimeData;
+  data->setText(WithNewlines(textCursor().selectedText()));
+  return data;
 }
 
 bool LeftButtonChooses::eventFilter(QObject* watched, QEvent* event) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QValidator>
 #include <cstddef>
 #include <functional>
@@ -40,6 +41,17 @@ class DropDownComboBox final : public QComboBox {
 
   QByteArray whole_;  // shares the bytes of the entry it was taken from
   ShownText shown_;   // what the field shows of it
+};
+
+// A multi-line edit box whose copies (the clipboard, and the X11 selection that every selection makes) hold its
+// plain text only. Qt's own would make HTML, Markdown and OpenDocument of the selection as soon as any program
+// asks for it, which takes seconds for a selection of megabytes; the box has no formatting to keep.
+class PlainEditBox final : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+
+ protected:
+  QMimeData* createMimeDataFromSelection() const override;
 };
 
 // Installed on a popup menu: its items are chosen with the left button only. Another button pressed or let go

@@ -29,11 +29,6 @@
 namespace relaypad::platform::qt {
 namespace {
 
-// Qt keeps soft line breaks and block ends as their own characters; a widget's text has "\n" for both.
-QString WithNewlines(QString text) {
-  return text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
-}
-
 // The box's text in the engine's form, made in one buffer: a text of megabytes is not held again as a whole
 // QString and as UTF-8 with LF line breaks on the way.
 std::string EngineTextOf(const QPlainTextEdit& edit) {
@@ -115,7 +110,7 @@ QWidget* QtControl::CreateWidget(const ControlDesign& design, QWidget& parent, b
       return lineEdit_;
     }
     case ControlKind::MultiLineEditBox: {
-      textEdit_ = new QPlainTextEdit(&parent);
+      textEdit_ = new PlainEditBox(&parent);
       textEdit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
       textEdit_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
       textEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
