@@ -196,7 +196,13 @@ TEST_F(ControlTest, ALongEntryIsShownByItsBeginningWhileItsTextStaysWhole) {
   ExpectShownByItsBeginning(line.text());
   EXPECT_EQ(combo.ListIndex(), 1);
   line.selectAll();
-  EXPECT_EQ(combo.SelectedText(), text) << "what a copy of the field takes";
+  EXPECT_EQ(combo.SelectedText(), text);
+  QTest::keyClick(&line, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), ToWidgetText(text))
+      << "the hidden rest copied, not the ellipsis";
+  line.setSelection(1, 2);
+  QTest::keyClick(&line, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), line.selectedText()) << "a selection within the beginning";
 
   // Chosen with the keys, away and back.
   QTest::keyClick(&line, Qt::Key_Up);
@@ -210,6 +216,13 @@ TEST_F(ControlTest, ALongEntryIsShownByItsBeginningWhileItsTextStaysWhole) {
   Control& edit = Get("TxClip");
   edit.SetText(combo.Text());
   EXPECT_EQ(edit.Text(), text);
+
+  combo.SetFocus();
+  Settle();
+  line.selectAll();
+  QTest::keyClick(&line, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), ToWidgetText(text));
+  EXPECT_EQ(combo.Text(), "") << "cut, hidden rest and all";
 }
 
 struct FieldEdit {

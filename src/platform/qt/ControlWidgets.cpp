@@ -1,5 +1,8 @@
 #include "platform/qt/ControlWidgets.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -16,6 +19,7 @@ DropDownComboBox::DropDownComboBox(QWidget* parent) : QComboBox(parent), shown_(
   setInsertPolicy(QComboBox::NoInsert);
   setCompleter(nullptr);
   connect(lineEdit(), &QLineEdit::textChanged, this, [this] { TakeFieldChange(); });
+  lineEdit()->installEventFilter(this);
 }
 
 void DropDownComboBox::showPopup() {
@@ -89,6 +93,22 @@ void DropDownComboBox::ReplaceFieldSelection(const QByteArray& engineText) {
   const auto place = std::lower_bound(shown_.offsets.begin(), shown_.offsets.end(), caret);
   field.setCursorPosition(static_cast<int>(
       place != shown_.offsets.end() && *place == caret ? place - shown_.offsets.begin() : shown_.text.size()));
+}
+
+bool DropDownComboBox::eventFilter(QObject* watched, QEvent* event) {
+  // A copy or cut of a selection that takes in the ellipsis takes the hidden rest as well, not the ellipsis.
+  QLineEdit& field = *lineEdit();
+  if (watched == &field && event->type() == QEvent::KeyPress && shown_.Cut() &&
+      field.selectionEnd() == shown_.text.size()) {
+    const auto& key = *static_cast<const QKeyEvent*>(event);
+    const bool cut = key.matches(QKeySequence::Cut);
+    if (cut || key.matches(QKeySequence::Copy)) {
+      QGuiApplication::clipboard()->setText(ToWidgetText(SelectedFieldText().toStdString()));
+      if (cut) ReplaceFieldSelection({});
+      return true;
+    }
+  }
+  return QComboBox::eventFilter(watched, event);
 }
 
 QMimeData* PlainEditBox::createMimeDataFromSelection() const {

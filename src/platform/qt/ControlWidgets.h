@@ -35,6 +35,9 @@ class DropDownComboBox final : public QComboBox {
   QByteArray SelectedFieldText() const;
   void ReplaceFieldSelection(const QByteArray& engineText);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   // Brings the whole text in line with a change of the field made by the user or by the list itself.
   void TakeFieldChange();
