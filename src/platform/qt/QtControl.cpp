@@ -34,7 +34,9 @@ namespace {
 std::string EngineTextOf(const QPlainTextEdit& edit) {
   const QTextDocument& document = *edit.document();
   std::string text;
-  text.reserve(static_cast<std::size_t>(document.characterCount() + document.blockCount()));
+  // Exact for ASCII: one byte a character and a CR more a line break.
+  text.reserve(static_cast<std::size_t>(document.characterCount()) +
+               static_cast<std::size_t>(document.blockCount()));
   char previous = 0;
   // As FromWidgetText: an LF not already preceded by CR gets one.
   const auto append = [&](char byte) {
