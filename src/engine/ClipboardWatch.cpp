@@ -8,6 +8,7 @@
 #include "engine/TargetWindow.h"
 #include "engine/TextTransfer.h"
 #include "platform/Utf8.h"
+#include "platform/Utf8Step.h"
 
 namespace relaypad::engine {
 
@@ -47,9 +48,11 @@ void ClipboardWatch::TakeNewText(std::string_view text) {
 }
 
 bool ClipboardWatch::IsTransferRequest(std::string_view text) const {
-  const std::u32string characters = platform::DecodeUtf8(text);
-  return characters.size() == 1 &&
-         platform::DecodeUtf8(engine_.state.options.SendTextKey).find(characters[0]) != std::u32string::npos;
+  // One character is one step that takes the whole text: a text of megabytes is not decoded for this.
+  if (text.empty()) return false;
+  const platform::Utf8Step first = platform::DecodeUtf8Step(text, 0);
+  return first.length == text.size() &&
+         platform::DecodeUtf8(engine_.state.options.SendTextKey).find(first.codePoint) != std::u32string::npos;
 }
 
 bool ClipboardWatch::HandleTransferRequest(std::string_view text) {

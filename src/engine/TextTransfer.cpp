@@ -4,6 +4,7 @@
 
 #include "engine/Messages.h"
 #include "platform/Utf8.h"
+#include "platform/Utf8Step.h"
 
 namespace relaypad::engine {
 namespace {
@@ -92,7 +93,11 @@ std::vector<std::string> KeyPieces(std::string_view text) {
   std::vector<std::string> pieces;
   std::string piece;
   std::size_t characters = 0;
-  for (char32_t c : platform::DecodeUtf8(text)) {
+  // Step by step: the code points of a text of megabytes are not held all at once.
+  for (std::size_t at = 0; at < text.size();) {
+    const platform::Utf8Step step = platform::DecodeUtf8Step(text, at);
+    at += step.length;
+    const char32_t c = step.codePoint;
     if (c == U'\n') continue;
     if (c < 0x80 && kSpecialKeys.find(static_cast<char>(c)) != std::string_view::npos) {
       piece += '{';

@@ -2,20 +2,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "TestForms.h"
+#include "platform/qt/ShownText.h"
 #include "platform/qt/WidgetText.h"
 
 namespace relaypad::platform::qt::test {
@@ -164,53 +168,158 @@ std::string LongText() {
   return text;
 }
 
-// A text of megabytes in the field would be laid out again on every change and paint.
-TEST_F(ControlTest, ALongTextIsShownByItsBeginningUntilTheFieldHasTheFocus) {
+// The field and the list show no more of it than a field can show: a text of megabytes would be laid out again
+// on every change and paint, focused or not.
+void ExpectShownByItsBeginning(const QString& shown) {
+  EXPECT_LE(shown.size(), kShownCharacters + 1);
+  EXPECT_EQ(shown.back(), QChar(0x2026));
+  EXPECT_FALSE(shown.at(shown.size() - 2).isHighSurrogate()) << "half of a character";
+}
+
+TEST_F(ControlTest, ALongEntryIsShownByItsBeginningWhileItsTextStaysWhole) {
   Control& combo = Get("CoHistory");
   auto& widget = dynamic_cast<QComboBox&>(WidgetOf(combo));
   QLineEdit& line = *widget.lineEdit();
   const std::string text = LongText();
-  const qsizetype wholeLength = ToWidgetText(text).size();
   FocusTheEditBox();
+  combo.AddItem("short", -1);
   combo.AddItem(text, -1);
-  combo.SetListIndex(0);
+  combo.SetListIndex(1);
   EXPECT_EQ(combo.Text(), text);
-  EXPECT_EQ(combo.ListItem(0), text);
-  EXPECT_EQ(combo.ListIndex(), 0);
-  for (const QString& shown : {line.text(), widget.itemText(0)}) {
-    EXPECT_LT(shown.size(), wholeLength / 2);
-    EXPECT_EQ(shown.back(), QChar(0x2026));
-    EXPECT_FALSE(shown.at(shown.size() - 2).isHighSurrogate()) << "half of a character";
-  }
+  EXPECT_EQ(combo.ListItem(1), text);
+  EXPECT_EQ(combo.ListIndex(), 1);
+  ExpectShownByItsBeginning(widget.itemText(1));
+  ExpectShownByItsBeginning(line.text());
 
   combo.SetFocus();
   Settle();
-  EXPECT_EQ(line.text().size(), wholeLength);
-  EXPECT_EQ(combo.ListIndex(), 0);
-  line.end(false);
-  QTest::keyClicks(&line, QStringLiteral("!"));
-  EXPECT_EQ(combo.Text(), text + "!");
-  EXPECT_EQ(combo.ListIndex(), -1);
+  ExpectShownByItsBeginning(line.text());
+  EXPECT_EQ(combo.ListIndex(), 1);
+  line.selectAll();
+  EXPECT_EQ(combo.SelectedText(), text);
+  QTest::keyClick(&line, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), ToWidgetText(text))
+      << "the hidden rest copied, not the ellipsis";
+  line.setSelection(1, 2);
+  QTest::keyClick(&line, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), line.selectedText()) << "a selection within the beginning";
 
-  FocusTheEditBox();
-  EXPECT_LT(line.text().size(), wholeLength / 2);
-  EXPECT_EQ(combo.Text(), text + "!");
-  combo.SetListIndex(0);
+  // Chosen with the keys, away and back.
+  QTest::keyClick(&line, Qt::Key_Up);
+  EXPECT_EQ(combo.Text(), "short");
+  QTest::keyClick(&line, Qt::Key_Down);
+  EXPECT_EQ(combo.ListIndex(), 1);
   EXPECT_EQ(combo.Text(), text);
+  ExpectShownByItsBeginning(line.text());
+
+  // Recalled into the edit box: the whole text, line breaks and all.
+  Control& edit = Get("TxClip");
+  edit.SetText(combo.Text());
+  EXPECT_EQ(edit.Text(), text);
+
+  combo.SetFocus();
+  Settle();
+  line.selectAll();
+  QTest::keyClick(&line, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), ToWidgetText(text));
+  EXPECT_EQ(combo.Text(), "") << "cut, hidden rest and all";
 }
 
-TEST_F(ControlTest, ALongEntryChosenWithTheKeysPutsItsWholeTextInTheFocusedField) {
+struct FieldEdit {
+  const char* name;
+  std::function<void(QLineEdit&)> keys;
+  std::function<std::string(const std::string& text, const QString& shownBefore)> expected;
+};
+
+// The field shows only the beginning, yet typing edits the whole text: the hidden rest stays behind the edit.
+TEST_F(ControlTest, TypingInALongFieldEditsTheWholeText) {
+  // As an input method gives them, one key event a character.
+  const auto type = [](QLineEdit& line, const QString& keys) {
+    for (const QChar ch : keys) {
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+      QCoreApplication::sendEvent(&line, &key);
+    }
+  };
+  const FieldEdit cases[] = {
+      {"typed at the end, after the ellipsis",
+       [&](QLineEdit& line) {
+         line.end(false);
+         type(line, QStringLiteral("!"));
+       },
+       [](const std::string& text, const QString&) { return text + "!"; }},
+      {"typed at the start",
+       [&](QLineEdit& line) {
+         line.home(false);
+         type(line, QStringLiteral("x\u00e9"));
+       },
+       [](const std::string& text, const QString&) { return "x\u00e9" + text; }},
+      {"a character beyond the BMP deleted",
+       [](QLineEdit& line) {
+         line.setCursorPosition(1);
+         QTest::keyClick(&line, Qt::Key_Delete);
+       },
+       [](const std::string& text, const QString&) { return text.substr(0, 1) + text.substr(5); }},
+      {"a line break deleted in the beginning",
+       [](QLineEdit& line) {
+         line.setCursorPosition(static_cast<int>(line.text().indexOf(u'\n')) + 1);
+         QTest::keyClick(&line, Qt::Key_Backspace);
+       },
+       [](const std::string& text, const QString&) {
+         std::string edited = text;
+         return edited.erase(edited.find("\r\n"), 2);
+       }},
+      {"typed and undone",
+       [&](QLineEdit& line) {
+         line.setCursorPosition(3);
+         type(line, QStringLiteral("abc"));
+         QTest::keyClick(&line, Qt::Key_Z, Qt::ControlModifier);
+       },
+       [](const std::string& text, const QString&) { return text; }},
+      {"the ellipsis deleted: the field holds what it shows",
+       [](QLineEdit& line) {
+         line.end(false);
+         QTest::keyClick(&line, Qt::Key_Backspace);
+       },
+       [](const std::string&, const QString& shownBefore) { return FromWidgetText(shownBefore.chopped(1)); }},
+      {"all replaced",
+       [&](QLineEdit& line) {
+         line.selectAll();
+         type(line, QStringLiteral("new"));
+       },
+       [](const std::string&, const QString&) { return std::string("new"); }},
+  };
   Control& combo = Get("CoHistory");
   QLineEdit& line = *dynamic_cast<QComboBox&>(WidgetOf(combo)).lineEdit();
   const std::string text = LongText();
-  combo.AddItem("short", -1);
   combo.AddItem(text, -1);
-  combo.SetListIndex(0);
-  combo.SetFocus();
-  Settle();
-  QTest::keyClick(&line, Qt::Key_Down);
-  EXPECT_EQ(combo.ListIndex(), 1);
-  EXPECT_EQ(line.text().size(), ToWidgetText(text).size());
+  for (const FieldEdit& edit : cases) {
+    SCOPED_TRACE(edit.name);
+    combo.SetListIndex(0);
+    combo.SetFocus();
+    Settle();
+    const QString shownBefore = line.text();
+    edit.keys(line);
+    const std::string expected = edit.expected(text, shownBefore);
+    EXPECT_EQ(combo.Text(), expected);
+    EXPECT_EQ(combo.ListIndex(), expected == text ? 0 : -1);
+    EXPECT_LE(line.text().size(), kEditedShownCharacters + 1);
+    FocusTheEditBox();
+    EXPECT_EQ(combo.Text(), expected) << "kept when the focus leaves";
+    EXPECT_EQ(combo.ListItem(0), text) << "the entry itself is not edited";
+  }
+}
+
+// Qt's own copy would render HTML, Markdown and OpenDocument of the selection whenever any program asks for it:
+// seconds for a selection of megabytes, on every select-all under X11, whose selection is offered at once.
+TEST_F(ControlTest, TheEditBoxCopiesItsPlainTextOnly) {
+  Control& edit = Get("TxClip");
+  auto& widget = dynamic_cast<QPlainTextEdit&>(WidgetOf(edit));
+  edit.SetText("one\r\ntwo\u00a0<b>three</b>");
+  widget.selectAll();
+  widget.copy();
+  const QMimeData& copied = *QGuiApplication::clipboard()->mimeData();
+  EXPECT_EQ(copied.formats().join(u' ').toStdString(), "text/plain");
+  EXPECT_EQ(copied.text().toStdString(), "one\ntwo\u00a0<b>three</b>") << "a no-break space stays one";
 }
 
 TEST_F(ControlTest, ALongFieldTextOutlivesTheRemovalOfItsEntry) {

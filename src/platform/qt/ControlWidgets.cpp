@@ -1,24 +1,25 @@
 #include "platform/qt/ControlWidgets.h"
 
-#include <QFocusEvent>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "platform/Cp932.h"
+#include "platform/qt/WidgetText.h"
 
 namespace relaypad::platform::qt {
 
-DropDownComboBox::DropDownComboBox(QWidget* parent) : QComboBox(parent) {
+DropDownComboBox::DropDownComboBox(QWidget* parent) : QComboBox(parent), shown_(ShowText(whole_)) {
   setEditable(true);
   // Typing neither completes from the list nor adds to it: the list belongs to the program.
   setInsertPolicy(QComboBox::NoInsert);
   setCompleter(nullptr);
-  // Any other change of the field's text ends what it stood for.
-  connect(lineEdit(), &QLineEdit::textChanged, this, [this] { whole_ = QString(); });
-  // An entry chosen with the keys while the field has the focus is there to be edited too.
-  connect(this, &QComboBox::currentIndexChanged, this, [this] {
-    if (hasFocus()) ExpandField();
-  });
+  connect(lineEdit(), &QLineEdit::textChanged, this, [this] { TakeFieldChange(); });
+  lineEdit()->installEventFilter(this);
 }
 
 void DropDownComboBox::showPopup() {
@@ -29,80 +30,91 @@ void DropDownComboBox::showPopup() {
 namespace {
 
 constexpr int kEngineTextRole = Qt::UserRole;
-constexpr int kWholeTextRole = Qt::UserRole + 1;  // set only on an entry shown by its beginning
-// Wider than any screen shows in a field.
-constexpr qsizetype kShownCharacters = 1000;
-
-// The text, or its beginning and an ellipsis; never half of a surrogate pair.
-QString Abbreviated(const QString& text) {
-  if (text.size() <= kShownCharacters) return text;
-  qsizetype length = kShownCharacters;
-  if (text.at(length - 1).isHighSurrogate()) --length;
-  return text.left(length) + QChar(0x2026);
-}
 
 }  // namespace
 
-void DropDownComboBox::InsertEntry(int position, const QString& text, const QByteArray& engineText) {
-  const QString shown = Abbreviated(text);
-  insertItem(position, shown);
+void DropDownComboBox::InsertEntry(int position, const QByteArray& engineText) {
+  insertItem(position, ShowText(engineText).text);
   setItemData(position, engineText, kEngineTextRole);
-  if (shown.size() != text.size()) setItemData(position, text, kWholeTextRole);
-}
-
-QString DropDownComboBox::EntryText(int index) const {
-  const QVariant whole = itemData(index, kWholeTextRole);
-  return whole.isValid() ? whole.toString() : itemText(index);
 }
 
 QByteArray DropDownComboBox::EntryEngineText(int index) const {
   return itemData(index, kEngineTextRole).toByteArray();
 }
 
-QString DropDownComboBox::FieldText() const {
-  if (!whole_.isNull()) return whole_;
+void DropDownComboBox::ShowFieldText(const QByteArray& engineText) {
+  whole_ = engineText;
+  shown_ = ShowText(whole_);
+  // TakeFieldChange finds the field as shown_ says and leaves it.
+  if (lineEdit()->text() != shown_.text) setEditText(shown_.text);
+}
+
+void DropDownComboBox::TakeFieldChange() {
+  const QString text = lineEdit()->text();
+  if (text == shown_.text) return;
   // Choosing an entry puts the text it is listed by in the field.
   const int current = currentIndex();
-  QString shown = lineEdit()->text();
-  if (current >= 0 && shown == itemText(current)) return EntryText(current);
-  return shown;
+  if (current >= 0 && text == itemText(current)) {
+    ShowFieldText(EntryEngineText(current));
+    return;
+  }
+  QByteArray edited = EditedText(whole_, shown_, text);
+  // The field keeps what the user made of it, as long as that still shows the beginning of the new text.
+  for (const qsizetype limit : {text.size(), text.size() - 1}) {
+    if (limit < 0 || limit > kEditedShownCharacters) continue;
+    ShownText shown = ShowText(edited, limit);
+    if (shown.text == text) {
+      whole_ = std::move(edited);
+      shown_ = std::move(shown);
+      return;
+    }
+  }
+  const int caret = lineEdit()->cursorPosition();
+  ShowFieldText(edited);
+  lineEdit()->setCursorPosition(std::min(caret, static_cast<int>(shown_.text.size())));
 }
 
-void DropDownComboBox::ShowFieldText(const QString& text) {
-  const QString shown = hasFocus() ? text : Abbreviated(text);
-  if (lineEdit()->text() != shown) setEditText(shown);
-  whole_ = shown.size() != text.size() ? text : QString();
+QByteArray DropDownComboBox::SelectedFieldText() const {
+  const QLineEdit& field = *lineEdit();
+  if (!field.hasSelectedText()) return {};
+  const qsizetype start = shown_.EngineOffset(field.selectionStart(), whole_.size());
+  return whole_.mid(start, shown_.EngineOffset(field.selectionEnd(), whole_.size()) - start);
 }
 
-void DropDownComboBox::ExpandField() {
+void DropDownComboBox::ReplaceFieldSelection(const QByteArray& engineText) {
   QLineEdit& field = *lineEdit();
-  const QString whole = FieldText();
-  if (whole.size() == field.text().size()) return;
-  // The caret and the selection lie within the beginning shown, which the whole text starts with.
-  const int caret = field.cursorPosition();
-  const int start = field.selectionStart();
-  const int length = static_cast<int>(field.selectedText().size());
-  field.setText(whole);
-  if (start >= 0) {
-    field.setSelection(start, length);
-  } else {
-    field.setCursorPosition(caret);
-  }
+  const bool selected = field.hasSelectedText();
+  const qsizetype start =
+      shown_.EngineOffset(selected ? field.selectionStart() : field.cursorPosition(), whole_.size());
+  const qsizetype end = selected ? shown_.EngineOffset(field.selectionEnd(), whole_.size()) : start;
+  ShowFieldText(whole_.left(start) + engineText + whole_.mid(end));
+  // After the replacement, or at the end when that lies in the hidden rest.
+  const qsizetype caret = start + engineText.size();
+  const auto place = std::lower_bound(shown_.offsets.begin(), shown_.offsets.end(), caret);
+  field.setCursorPosition(static_cast<int>(
+      place != shown_.offsets.end() && *place == caret ? place - shown_.offsets.begin() : shown_.text.size()));
 }
 
-void DropDownComboBox::focusInEvent(QFocusEvent* event) {
-  ExpandField();
-  QComboBox::focusInEvent(event);
+bool DropDownComboBox::eventFilter(QObject* watched, QEvent* event) {
+  // A copy or cut of a selection that takes in the ellipsis takes the hidden rest as well, not the ellipsis.
+  QLineEdit& field = *lineEdit();
+  if (watched == &field && event->type() == QEvent::KeyPress && shown_.Cut() &&
+      field.selectionEnd() == shown_.text.size()) {
+    const auto& key = *static_cast<const QKeyEvent*>(event);
+    const bool cut = key.matches(QKeySequence::Cut);
+    if (cut || key.matches(QKeySequence::Copy)) {
+      QGuiApplication::clipboard()->setText(ToWidgetText(SelectedFieldText().toStdString()));
+      if (cut) ReplaceFieldSelection({});
+      return true;
+    }
+  }
+  return QComboBox::eventFilter(watched, event);
 }
 
-void DropDownComboBox::focusOutEvent(QFocusEvent* event) {
-  QComboBox::focusOutEvent(event);
-  // Not for a list or menu opening, nor for another program becoming active: the focus comes back unchanged.
-  const Qt::FocusReason reason = event->reason();
-  if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason &&
-      reason != Qt::ActiveWindowFocusReason) {
-    ShowFieldText(FieldText());
-  }
+QMimeData* PlainEditBox::createMimeDataFromSelection() const {
+  auto* data = new QMimeData;
+  data->setText(WithNewlines(textCursor().selectedText()));
+  return data;
 }
 
 bool LeftButtonChooses::eventFilter(QObject* watched, QEvent* event) {

@@ -2,18 +2,21 @@
 #pragma once
 
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QValidator>
 #include <cstddef>
 #include <functional>
+
+#include "platform/qt/ShownText.h"
 
 namespace relaypad::platform::qt {
 
 // An editable drop-down list that runs a handler before its list opens (the handler may refill the list).
 //
-// Each entry keeps its engine text beside the text shown. Qt lays out and shapes a field's whole text on every
-// change and paint, which takes seconds for a text of megabytes, so a text longer than a field can show is
-// listed by its beginning, and shown so in the field while it has no keyboard focus. With the focus the field
-// holds the whole text, so that editing it loses nothing.
+// Each entry and the field keep their text in the engine's form. Qt lays out and shapes a field's whole text
+// on every change and paint, which takes seconds for a text of megabytes, so the list and the field show a
+// long text by its beginning only (ShownText.h), focused or not. Editing the field edits the whole text: what
+// is typed replaces what it replaces in the beginning, and the hidden rest stays behind it.
 class DropDownComboBox final : public QComboBox {
  public:
   explicit DropDownComboBox(QWidget* parent);
@@ -22,23 +25,36 @@ class DropDownComboBox final : public QComboBox {
 
   void showPopup() override;
 
-  void InsertEntry(int position, const QString& text, const QByteArray& engineText);
-  // The whole text of an entry, and its engine text.
-  QString EntryText(int index) const;
+  void InsertEntry(int position, const QByteArray& engineText);
   QByteArray EntryEngineText(int index) const;
   // The field's whole text.
-  QString FieldText() const;
-  // Puts a whole text in the field, by its beginning while the field has no focus.
-  void ShowFieldText(const QString& text);
-  // The whole text in the field, the caret and the selection kept.
-  void ExpandField();
+  const QByteArray& FieldText() const { return whole_; }
+  // Puts a whole text in the field.
+  void ShowFieldText(const QByteArray& engineText);
+  // The whole text of the field's selection, "" when none; and its replacement, the caret after it.
+  QByteArray SelectedFieldText() const;
+  void ReplaceFieldSelection(const QByteArray& engineText);
 
  protected:
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QString whole_;  // the field's whole text while it shows the beginning; null otherwise
+  // Brings the whole text in line with a change of the field made by the user or by the list itself.
+  void TakeFieldChange();
+
+  QByteArray whole_;  // shares the bytes of the entry it was taken from
+  ShownText shown_;   // what the field shows of it
+};
+
+// A multi-line edit box whose copies (the clipboard, and the X11 selection that every selection makes) hold its
+// plain text only. Qt's own would make HTML, Markdown and OpenDocument of the selection as soon as any program
+// asks for it, which takes seconds for a selection of megabytes; the box has no formatting to keep.
+class PlainEditBox final : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+
+ protected:
+  QMimeData* createMimeDataFromSelection() const override;
 };
 
 // Installed on a popup menu: its items are chosen with the left button only. Another button pressed or let go

@@ -29,19 +29,27 @@
 namespace relaypad::platform::qt {
 namespace {
 
-// Qt keeps soft line breaks and block ends as their own characters; a widget's text has "\n" for both.
-QString WithNewlines(QString text) {
-  return text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
-}
-
-QString PlainTextOf(const QPlainTextEdit& edit) {
-  // Not toPlainText(): that turns no-break spaces into plain ones.
-  QString text;
-  for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next()) {
-    if (block != edit.document()->begin()) text += u'\n';
-    text += block.text();
+// The box's text in the engine's form, made in one buffer: a text of megabytes is not held again as a whole
+// QString and as UTF-8 with LF line breaks on the way.
+std::string EngineTextOf(const QPlainTextEdit& edit) {
+  const QTextDocument& document = *edit.document();
+  std::string text;
+  // Exact for ASCII: one byte a character and a CR more a line break.
+  text.reserve(static_cast<std::size_t>(document.characterCount()) +
+               static_cast<std::size_t>(document.blockCount()));
+  char previous = 0;
+  // As FromWidgetText: an LF not already preceded by CR gets one.
+  const auto append = [&](char byte) {
+    if (byte == '\n' && previous != '\r') text.push_back('\r');
+    text.push_back(byte);
+    previous = byte;
+  };
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    if (block != document.begin()) append('\n');
+    // Not toPlainText(): that turns no-break spaces into plain ones.
+    for (const char byte : WithNewlines(block.text()).toUtf8()) append(byte);
   }
-  return WithNewlines(std::move(text));
+  return text;
 }
 
 // Replaces the selection of a single-line field (inserts at the caret when none); the caret ends after it.
@@ -104,7 +112,7 @@ QWidget* QtControl::CreateWidget(const ControlDesign& design, QWidget& parent, b
       return lineEdit_;
     }
     case ControlKind::MultiLineEditBox: {
-      textEdit_ = new QPlainTextEdit(&parent);
+      textEdit_ = new PlainEditBox(&parent);
       textEdit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
       textEdit_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
       textEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -213,8 +221,8 @@ void QtControl::ShowCaption() {
 
 std::string QtControl::Text() const {
   if (lineEdit_ != nullptr) return FromWidgetText(lineEdit_->text());
-  if (textEdit_ != nullptr) return FromWidgetText(PlainTextOf(*textEdit_));
-  if (combo_ != nullptr) return FromWidgetText(combo_->FieldText());
+  if (textEdit_ != nullptr) return EngineTextOf(*textEdit_);
+  if (combo_ != nullptr) return combo_->FieldText().toStdString();
   return caption_;
 }
 
@@ -225,7 +233,7 @@ void QtControl::SetText(std::string_view text) {
   } else if (textEdit_ != nullptr) {
     textEdit_->setPlainText(ToWidgetText(text));
   } else if (combo_ != nullptr) {
-    combo_->ShowFieldText(ToWidgetText(text));
+    combo_->ShowFieldText(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
   } else {
     caption_ = text;
     ShowCaption();
@@ -235,26 +243,24 @@ void QtControl::SetText(std::string_view text) {
 std::string QtControl::SelectedText() const {
   if (lineEdit_ != nullptr) return FromWidgetText(lineEdit_->selectedText());
   if (textEdit_ != nullptr) return FromWidgetText(WithNewlines(textEdit_->textCursor().selectedText()));
-  if (combo_ != nullptr) {
-    combo_->ExpandField();
-    return FromWidgetText(combo_->lineEdit()->selectedText());
-  }
+  if (combo_ != nullptr) return combo_->SelectedFieldText().toStdString();
   return {};
 }
 
 void QtControl::ReplaceSelection(std::string_view text) {
   if (lineEdit_ == nullptr && textEdit_ == nullptr && combo_ == nullptr) return;
   CheckTextCapacity(Text().size() - SelectedText().size() + text.size());
+  if (combo_ != nullptr) {
+    combo_->ReplaceFieldSelection(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    return;
+  }
   const QString replacement = ToWidgetText(text);
   if (textEdit_ != nullptr) {
     QTextCursor cursor = textEdit_->textCursor();
     cursor.insertText(replacement);
     textEdit_->setTextCursor(cursor);
-  } else if (lineEdit_ != nullptr) {
-    ReplaceFieldSelection(*lineEdit_, replacement);
   } else {
-    combo_->ExpandField();
-    ReplaceFieldSelection(*combo_->lineEdit(), replacement);
+    ReplaceFieldSelection(*lineEdit_, replacement);
   }
 }
 
@@ -270,13 +276,12 @@ void QtControl::AddItem(std::string_view text, int index) {
   CheckTextCapacity(text.size());
   const int count = combo_->count();
   if (index < -1 || index > count) return;
-  const QString shown = ToWidgetText(text);
   const int position = !sorted_
                            ? (index < 0 ? count : index)
                            : SortedPlace(
                                  count, [this](int i) { return combo_->EntryEngineText(i).toStdString(); }, text);
   KeepFieldAcross(
-      [&] { combo_->InsertEntry(position, shown, QByteArray(text.data(), static_cast<qsizetype>(text.size()))); });
+      [&] { combo_->InsertEntry(position, QByteArray(text.data(), static_cast<qsizetype>(text.size()))); });
 }
 
 void QtControl::RemoveItem(int index) {
@@ -294,18 +299,18 @@ int QtControl::ListIndex() const {
   if (combo_ == nullptr) return -1;
   const int current = combo_->currentIndex();
   // Typing into the field leaves the entry it showed: then no entry is selected.
-  if (current < 0 || combo_->FieldText() != combo_->EntryText(current)) return -1;
+  if (current < 0 || combo_->FieldText() != combo_->EntryEngineText(current)) return -1;
   return current;
 }
 
 void QtControl::SetListIndex(int index) {
   if (combo_ == nullptr || index < -1 || index >= combo_->count()) return;
   combo_->setCurrentIndex(index);
-  combo_->ShowFieldText(index < 0 ? QString() : combo_->EntryText(index));
+  combo_->ShowFieldText(index < 0 ? QByteArray() : combo_->EntryEngineText(index));
 }
 
 void QtControl::KeepFieldAcross(const std::function<void()>& listChange) {
-  const QString field = combo_->FieldText();
+  const QByteArray field = combo_->FieldText();
   const QPersistentModelIndex selected =
       ListIndex() >= 0 ? QPersistentModelIndex(combo_->model()->index(combo_->currentIndex(), 0))
                        : QPersistentModelIndex();

@@ -15,6 +15,10 @@ QString ToWidgetText(std::string_view engineText) {
 
 std::string FromWidgetText(const QString& widgetText) { return ToEngineLineBreaks(widgetText.toStdString()); }
 
+QString WithNewlines(QString text) {
+  return text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+}
+
 QString WithoutMnemonics(const QString& caption) {
   QString shown;
   shown.reserve(caption.size());

@@ -19,6 +19,8 @@ void CheckTextCapacity(std::size_t utf8Bytes);
 // An engine text (CR LF line breaks) as a widget holds it (LF), and back.
 QString ToWidgetText(std::string_view engineText);
 std::string FromWidgetText(const QString& widgetText);
+// Qt keeps soft line breaks and block ends as their own characters; a widget's text has "\n" for both.
+QString WithNewlines(QString text);
 
 // A caption with its access-key marks removed, as shown where Qt would print the "&" itself.
 QString WithoutMnemonics(const QString& caption);

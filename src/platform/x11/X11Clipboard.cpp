@@ -291,9 +291,9 @@ void X11Clipboard::ClearChangeFd() {
 }
 
 std::shared_ptr<const SelectionContent> X11Clipboard::DesktopTextContent(std::string_view engineText) const {
-  const std::string desktop = ToDesktopLineBreaks(engineText);
+  std::string desktop = ToDesktopLineBreaks(engineText);
   if (desktop.size() > kMaxTextBytes) throw TextTooLarge();
-  return std::make_shared<const SelectionContent>(TextContent(desktop, atoms_));
+  return std::make_shared<const SelectionContent>(TextContent(std::move(desktop), atoms_));
 }
 
 void X11Clipboard::OnEvent(const XEvent& event) {

@@ -1,6 +1,7 @@
 #include "platform/x11/X11SelectionText.h"
 
 #include "platform/Utf8.h"
+#include "platform/Utf8Step.h"
 #include "platform/x11/X11Owned.h"
 
 #include <X11/Xutil.h>
@@ -12,12 +13,30 @@ namespace relaypad::platform::x11 {
 
 namespace {
 
+// Each character's code point in turn, an ill-formed sequence as U+FFFD; stops when visit returns false. The code
+// points of a text of megabytes are not held all at once.
+template <typename Visit>
+bool EveryCodePoint(std::string_view utf8, Visit visit) {
+  for (std::size_t at = 0; at < utf8.size();) {
+    const Utf8Step step = DecodeUtf8Step(utf8, at);
+    if (!visit(step.codePoint)) return false;
+    at += step.length;
+  }
+  return true;
+}
+
 std::string Utf8ToLatin1(std::string_view utf8) {
   std::string latin1;
   latin1.reserve(utf8.size());
-  for (const char32_t codePoint : DecodeUtf8(utf8))
+  EveryCodePoint(utf8, [&](char32_t codePoint) {
     latin1.push_back(codePoint <= 0xFF ? static_cast<char>(codePoint) : '?');
+    return true;
+  });
   return latin1;
+}
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
 }
 
 std::string Latin1ToUtf8(std::string_view latin1) {
@@ -40,15 +59,16 @@ std::string CompoundTextToUtf8(Display* display, const SelectionData& data) {
 }
 
 bool IsLatin1(std::string_view utf8) {
-  const std::u32string codePoints = DecodeUtf8(utf8);
-  return std::all_of(codePoints.begin(), codePoints.end(), [](char32_t c) { return c <= 0xFF; });
+  return EveryCodePoint(utf8, [](char32_t c) { return c <= 0xFF; });
 }
 
 }  // namespace
 
-SelectionContent TextContent(std::string_view utf8, const X11SelectionAtoms& atoms) {
-  const auto shared = std::make_shared<const std::string>(SanitizeUtf8(utf8));
-  const auto latin1 = std::make_shared<const std::string>(Utf8ToLatin1(*shared));
+SelectionContent TextContent(std::string utf8, const X11SelectionAtoms& atoms) {
+  const auto shared =
+      std::make_shared<const std::string>(IsValidUtf8(utf8) ? std::move(utf8) : SanitizeUtf8(utf8));
+  // ASCII reads the same in Latin-1: one buffer serves both.
+  const auto latin1 = IsAscii(*shared) ? shared : std::make_shared<const std::string>(Utf8ToLatin1(*shared));
   return {{atoms.utf8String, {atoms.utf8String, 8, shared}},
           {atoms.textPlainUtf8, {atoms.textPlainUtf8, 8, shared}},
           {atoms.text, {atoms.utf8String, 8, shared}},
@@ -101,8 +121,9 @@ std::optional<SelectionData> ConversionOfFetchedText(Atom target, const Selectio
   if (source == fetched.end()) return std::nullopt;
   const SelectionData& utf8 = source->second;
   // Only well-formed UTF-8 converts unambiguously.
-  if (SanitizeUtf8(*utf8.bytes) != *utf8.bytes) return std::nullopt;
+  if (!IsValidUtf8(*utf8.bytes)) return std::nullopt;
   if (target == atoms.string) {
+    if (IsAscii(*utf8.bytes)) return SelectionData{atoms.string, 8, utf8.bytes};
     if (!IsLatin1(*utf8.bytes)) return std::nullopt;
     return SelectionData{atoms.string, 8, std::make_shared<const std::string>(Utf8ToLatin1(*utf8.bytes))};
   }
