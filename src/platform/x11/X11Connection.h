@@ -25,8 +25,13 @@ class X11Connection {
  public:
   using EventListener = std::function<void(XEvent&)>;
 
+  // While the pointer keeps moving, the mouse task samples it at most this often: a pass for every motion costs
+  // a dozen round trips, and a mouse reports hundreds of motions a second.
+  static constexpr std::chrono::milliseconds kPointerSampleInterval{20};
+
   // Opens the display named by $DISPLAY, or `displayName` when not empty; throws PlatformError when it cannot.
-  explicit X11Connection(const std::string& displayName = "");
+  explicit X11Connection(const std::string& displayName = "",
+                         std::chrono::milliseconds sampleInterval = kPointerSampleInterval);
   X11Connection(const X11Connection&) = delete;
   X11Connection& operator=(const X11Connection&) = delete;
   ~X11Connection();
@@ -63,10 +68,17 @@ class X11Connection {
   // Whether the right mouse button was pressed anywhere since the previous call.
   bool TakeRightButtonPressed();
 
+  // Whether the mouse task samples the pointer now: not within `sampleInterval` of its previous sample unless an
+  // event other than pointer motion has come since. When not, Fd() turns readable once it is due, so that the
+  // pointer's final position is always sampled.
+  bool PointerSampleDue();
+
  private:
   // Closes the descriptors; the display closes with its owner, last.
   void Close();
   void SelectRootEvents();
+  // XInput raw button events on the root, and raw motion too when `withMotion`.
+  void SelectRawPointerEvents(bool withMotion);
   bool HandleQueuedEvents();
   void Handle(XEvent& event);
   // Turns Fd() readable.
@@ -74,13 +86,19 @@ class X11Connection {
   void AnnounceInput();
 
   DisplayOwner display_;
-  int queuedFd_ = -1;  // an eventfd: counts notes of queued events
-  int wakeFd_ = -1;    // an epoll set of the socket and queuedFd_
+  int queuedFd_ = -1;       // an eventfd: counts notes of queued events
+  int sampleTimerFd_ = -1;  // a timerfd: expires when a postponed pointer sample is due
+  int wakeFd_ = -1;         // an epoll set of the socket and queuedFd_
   Window root_ = None;
   Atoms atoms_;
   int xinputOpcode_ = -1;
   bool rightButtonPressed_ = false;
   bool inputUnannounced_ = false;  // pointer input handled outside the idle loop's own call
+  std::chrono::milliseconds sampleInterval_;
+  std::chrono::steady_clock::time_point lastSample_{};
+  bool eventSinceSample_ = false;  // an event other than pointer motion, or deferred work
+  bool sampleTimerArmed_ = false;
+  bool motionSelected_ = false;
   std::uint64_t keyboardMapChanges_ = 0;
   int xkbEventBase_ = -1;
   int nextListenerId_ = 1;

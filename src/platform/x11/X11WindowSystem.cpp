@@ -230,6 +230,8 @@ int X11WindowSystem::GetAsyncKeyState(int virtualKey) {
   return ((mask & Button3Mask) != 0 ? kKeyDown : 0) | (pressedSince ? kKeyPressedSince : 0);
 }
 
+bool X11WindowSystem::PointerSampleDue() { return connection_.PointerSampleDue(); }
+
 std::string X11WindowSystem::ProfileDirectory() {
   // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing in RelayPad changes the environment
   return ProfileDirectoryFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));

@@ -33,6 +33,7 @@ class X11WindowSystem final : public WindowSystem {
   bool RaiseAndActivate(WindowHandle window) override;
   void SetKeepAbove(WindowHandle window, bool above) override;
   int GetAsyncKeyState(int virtualKey) override;
+  bool PointerSampleDue() override;
   std::string ProfileDirectory() override;
 
  private:
