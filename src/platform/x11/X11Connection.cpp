@@ -96,13 +96,13 @@ bool X11Connection::ProcessPendingEvents() {
   for (auto& work : std::exchange(deferred_, {})) work();
   const bool any = HandleQueuedEvents();
   // The pass that follows this call samples the pointer afresh.
-  inputUnannounced_ = false;
+  unannounced_ = false;
   return any;
 }
 
 bool X11Connection::HandlePendingEvents() {
   const bool any = HandleQueuedEvents();
-  AnnounceInput();
+  AnnounceHandled();
   return any;
 }
 
@@ -127,8 +127,8 @@ void X11Connection::Announce() {
   [[maybe_unused]] const ssize_t written = write(queuedFd_, &note, sizeof note);  // cannot fail short of overflow
 }
 
-void X11Connection::AnnounceInput() {
-  if (std::exchange(inputUnannounced_, false)) Announce();
+void X11Connection::AnnounceHandled() {
+  if (std::exchange(unannounced_, false)) Announce();
 }
 
 bool X11Connection::WaitForEvent(const std::function<bool(const XEvent&)>& match,
@@ -140,14 +140,14 @@ bool X11Connection::WaitForEvent(const std::function<bool(const XEvent&)>& match
       XNextEvent(display_.get(), &event);
       Handle(event);
       if (match(event)) {
-        AnnounceInput();
+        AnnounceHandled();
         return true;
       }
     }
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) {
-      AnnounceInput();
+      AnnounceHandled();
       return false;
     }
     pollfd readable{ConnectionNumber(display_.get()), POLLIN, 0};
@@ -213,6 +213,11 @@ void X11Connection::Handle(XEvent& event) {
   const bool motion = event.type == GenericEvent && event.xcookie.extension == xinputOpcode_ &&
                       event.xcookie.evtype == XI_RawMotion;
   if (!motion) eventSinceSample_ = true;
+  unannounced_ = true;
+  // Structure events on the root: its own, and its children's through SubstructureNotify.
+  if (event.type >= CreateNotify && event.type <= CirculateRequest && event.xany.window == root_) {
+    ++topLevelChanges_;
+  }
   if (event.type == xkbEventBase_) {
     ++keyboardMapChanges_;
   } else if (event.type == MappingNotify) {
@@ -224,7 +229,6 @@ void X11Connection::Handle(XEvent& event) {
         static_cast<const XIRawEvent*>(event.xcookie.data)->detail == Button3) {
       rightButtonPressed_ = true;
     }
-    inputUnannounced_ = true;
     XFreeEventData(display_.get(), &event.xcookie);
   }
   // A listener may remove itself (or another) while it runs: hold each one while calling it.
