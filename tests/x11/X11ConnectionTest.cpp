@@ -135,6 +135,25 @@ TEST_F(ConnectionTest, PutsOffPointerSamplesWhileOnlyMotionComes) {
   }
 }
 
+TEST_F(ConnectionTest, AClickWhileASampleIsPutOffMakesItDueAtOnce) {
+  Display* user = desktop().display();
+  DesktopClient xterm = desktop().StartXterm({"-T", "clicked", "-geometry", "80x24+200+200"});
+  XTestFakeMotionEvent(user, DefaultScreen(user), 400, 300, CurrentTime);  // not the manager's root menu
+  XSync(user, False);
+  X11Connection connection(desktop().DisplayName(), std::chrono::hours(1));
+  ASSERT_TRUE(connection.PointerSampleDue());
+  RawEventsAfter(connection, user, [&] { XTestFakeRelativeMotionEvent(user, 2, 1, CurrentTime); });
+  ASSERT_FALSE(connection.PointerSampleDue());
+  EXPECT_GT(RawEventsAfter(connection, user,
+                           [&] {
+                             XTestFakeButtonEvent(user, Button3, True, CurrentTime);
+                             XTestFakeButtonEvent(user, Button3, False, CurrentTime);
+                           }),
+            0);
+  EXPECT_TRUE(connection.PointerSampleDue());
+  EXPECT_TRUE(connection.TakeRightButtonPressed());
+}
+
 TEST_F(ConnectionTest, MotionWhileASampleIsPutOffDoesNotWakeButTheSampleComes) {
   Display* user = desktop().display();
   const auto move = [&] { XTestFakeRelativeMotionEvent(user, 2, 1, CurrentTime); };

@@ -91,7 +91,7 @@ class X11Connection {
   DisplayOwner display_;
   int queuedFd_ = -1;       // an eventfd: counts notes of queued events
   int sampleTimerFd_ = -1;  // a timerfd: expires when a postponed pointer sample is due
-  int wakeFd_ = -1;         // an epoll set of the socket and queuedFd_
+  int wakeFd_ = -1;         // an epoll set of the socket, queuedFd_ and sampleTimerFd_
   Window root_ = None;
   Atoms atoms_;
   int xinputOpcode_ = -1;
