@@ -83,14 +83,14 @@ TEST_F(RelayPadOnSwayTest, DeliversTheEditTextIntoTheWindowChosenFromTheList) {
     // The frame is the program's own window, told apart from the other programs'.
     EXPECT_EQ(windows().GetWindowTask(frame_), static_cast<TaskHandle>(relayPad_->pid()));
 
+    // Fields are reached by Tab, not by their access keys: a shortcut that comes before the toolkit has taken
+    // the activation in is lost.
     Type(kText);
-    keyboard().Press("w", kAlt);     // the target list's field
-    keyboard().Press("Down", kAlt);  // its list, refilled with the windows' titles
+    keyboard().Press("Tab", kShift);  // the target list's field, the one before with the histories hidden
+    keyboard().Press("Down", kAlt);   // its list, refilled with the windows' titles
     keyboard().Press("Home");
     keyboard().Press("Return");
-    // Back into the edit box, the next field with the histories hidden; a shortcut right after the list has
-    // given the keyboard back can be lost as at the start.
-    keyboard().Press("Tab");
+    keyboard().Press("Tab");  // back into the edit box
     keyboard().Press("Return", kShift);
     EXPECT_TRUE(Receives(target.file, kText)) << ReadFile(target.file);
     EXPECT_EQ(windows().GetWindowText(frame_), kStopped);
