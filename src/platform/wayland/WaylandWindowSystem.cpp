@@ -40,9 +40,8 @@ bool WaylandWindowSystem::IsOwn(const Toplevel& toplevel, TaskHandle task) const
 WindowHandle WaylandWindowSystem::OwnWindow(std::uint64_t key, const std::string& title) {
   connection_.ProcessPendingEvents();
   // Once found, a window stays the key's while it is open: its title may change before the compositor says so.
-  if (const auto known = own_.find(key); known != own_.end()) {
-    if (toplevels_.Find(known->second) != nullptr) return known->second;
-    own_.erase(known);
+  if (const auto known = own_.find(key); known != own_.end() && toplevels_.Find(known->second) != nullptr) {
+    return known->second;
   }
   std::erase_if(own_, [this](const auto& entry) { return toplevels_.Find(entry.second) == nullptr; });
   WindowHandle found = 0;
