@@ -26,6 +26,9 @@ namespace {
 
 using namespace relaypad::platform;
 
+// The name of the program's desktop entry, which its windows carry on Wayland.
+constexpr const char* kAppId = "relaypad";
+
 // Before any thread starts.
 // NOLINTBEGIN(concurrency-mt-unsafe)
 const char* Env(const char* name) { return std::getenv(name); }
@@ -65,7 +68,11 @@ void RunOnWayland(std::unique_ptr<wayland::WaylandConnection> connection, int& a
   qt::QtForms forms(argc, argv);
   qt::QuitSignals quitSignals;
   WakeOnQuitSignals(forms, quitSignals);
-  wayland::WaylandWindowSystem windows(*connection, swaySocket != nullptr ? swaySocket : "");
+  wayland::WaylandWindowSystem windows(*connection, swaySocket != nullptr ? swaySocket : "", kAppId);
+  // The compositor lists RelayPad's windows among everyone's, under its own handles: the forms take theirs.
+  forms.NameWindowsBy(kAppId, [&windows](WindowHandle toolkitId, const std::string& title) {
+    return windows.OwnWindow(toolkitId, title);
+  });
   wayland::WaylandKeystrokeSender keys(*connection, windows);
   wayland::WaylandClipboard clipboard;
   forms.AddWakeSource(connection->Fd(), [&connection] { connection->ProcessPendingEvents(); });

@@ -349,7 +349,8 @@ class Form {
   // The caption; for an MDI child, its window text.
   virtual std::string Caption() const = 0;
   virtual void SetCaption(std::string_view caption) = 0;
-  // The form's top-level window in the window system; 0 while it is not shown.
+  // The form's top-level window in the window system; 0 while it is not shown, and where the window system
+  // lists RelayPad's windows under handles of its own (Wayland), until it lists this one.
   virtual WindowHandle Handle() const = 0;
 
   // Shows the form modeless (running Load the first time, then Resize).

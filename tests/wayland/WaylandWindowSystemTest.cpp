@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 
 #include "SwayTest.h"
 
@@ -63,6 +66,39 @@ TEST_F(SwayTest, WindowsOpenBeforeTheConnectionAreListed) {
   ASSERT_NE(active, 0u);
   EXPECT_EQ(laterWindows.GetWindowText(active), "open before");
   EXPECT_EQ(laterWindows.GetWindowTask(active), static_cast<TaskHandle>(receiver.process->pid()));
+}
+
+// A process's own windows, which the forms ask for by title: told by the process sway names, or where sway is
+// not asked, by the app id. The Qt field stands in for RelayPad's windows; its app id is its program's name.
+TEST_F(SwayTest, OwnWindowsAreKnownByProcessOrElseByAppId) {
+  const std::string appId = std::filesystem::path(RELAYPAD_QT_RECEIVER).stem().string();
+  Receiver own = StartQtField("own window");
+  Receiver other = StartFoot("own window");  // same title, another program
+  ASSERT_NE(own.window, 0u);
+  ASSERT_NE(other.window, 0u);
+
+  // Each on a connection of its own: a connection's window list has one listener.
+  WaylandConnection appIdConnection(sway().DisplayName());
+  WaylandWindowSystem byAppId(appIdConnection, "", appId);
+  // A new window system hears of the open windows from the compositor first.
+  WindowHandle found = 0;
+  ASSERT_TRUE(Eventually([&] { return (found = byAppId.OwnWindow(1, "own window")) != 0; }));
+  EXPECT_EQ(byAppId.GetWindowText(found), "own window");
+  EXPECT_EQ(byAppId.GetWindowTask(found), static_cast<TaskHandle>(getpid()));
+  // Once found it stays the key's, whatever title the form asks with; no other key gets it.
+  EXPECT_EQ(byAppId.OwnWindow(1, "a title not yet told"), found);
+  EXPECT_EQ(byAppId.OwnWindow(2, "own window"), 0u);
+
+  // sway tells the field's process, which is not this one: the app id does not make it this process's.
+  WaylandConnection swayConnection(sway().DisplayName());
+  WaylandWindowSystem bySway(swayConnection, sway().SwaySocket(), appId);
+  ASSERT_TRUE(Eventually([&] { return bySway.TopLevelWindows().size() >= 2; }));
+  EXPECT_EQ(bySway.OwnWindow(1, "own window"), 0u);
+
+  // A closed window is no longer the key's.
+  own.process->Stop();
+  EXPECT_TRUE(Eventually([&] { return !byAppId.IsWindow(found); }));
+  EXPECT_EQ(byAppId.OwnWindow(1, "own window"), 0u);
 }
 
 }  // namespace

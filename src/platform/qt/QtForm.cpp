@@ -166,7 +166,9 @@ void QtForm::SetCaption(std::string_view caption) {
   window_->SetTitle(ToWidgetText(caption_));
 }
 
-WindowHandle QtForm::Handle() const { return life_.IsShown() ? window_->Handle() : 0; }
+WindowHandle QtForm::Handle() const {
+  return life_.IsShown() ? runtime_.Naming().NameOf(*window_->Client(), window_->Handle()) : 0;
+}
 
 void QtForm::Show() {
   runtime_.Run([this] {

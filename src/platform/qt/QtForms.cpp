@@ -84,6 +84,11 @@ void QtForms::CloseModalWindows() {
   }
 }
 
+void QtForms::NameWindowsBy(const std::string& appId, WindowNamer namer) {
+  QGuiApplication::setDesktopFileName(QString::fromStdString(appId));
+  impl_->runtime.Naming().Use(std::move(namer));
+}
+
 bool QtForms::QuitRequested() const { return QuitWasRequested(); }
 
 std::unique_ptr<Form> QtForms::CreateForm(const FormDesign& design, Form* parent) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/Platform.h"
+#include "platform/qt/WindowNaming.h"
 
 namespace relaypad::platform::qt {
 
@@ -26,6 +27,10 @@ class QtForms final : public Forms {
   // Closes open popup menus, message boxes and modal dialogs as Cancel or the title bar's close box does, so
   // that the thread gets back to the idle loop.
   void CloseModalWindows();
+
+  // Where the window system lists the forms' windows under handles of its own: the forms' windows carry `appId`
+  // (the desktop entry's name) and their handles come from `namer`. Before the first form is shown.
+  void NameWindowsBy(const std::string& appId, WindowNamer namer);
 
   // The process-wide request (QuitRequest.h).
   bool QuitRequested() const override;

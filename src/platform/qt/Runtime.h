@@ -1,10 +1,12 @@
-// What the forms of one QtForms share: the open-form count, handler errors, window frame sizes.
+// What the forms of one QtForms share: the open-form count, handler errors, window frame sizes, the windows'
+// handles in the window system.
 #pragma once
 
 #include <QMargins>
 #include <functional>
 
 #include "platform/HandlerErrors.h"
+#include "platform/qt/WindowNaming.h"
 
 namespace relaypad::platform::qt {
 
@@ -35,8 +37,12 @@ class Runtime {
   QMargins FrameMargins() const { return frameMargins_; }
   void NoteFrameMargins(const QMargins& margins) { frameMargins_ = margins; }
 
+  WindowNaming& Naming() { return naming_; }
+  const WindowNaming& Naming() const { return naming_; }
+
  private:
   HandlerErrors errors_;
+  WindowNaming naming_;
   int openForms_ = 0;
   bool shiftWithKey_ = false;
   QMargins frameMargins_;

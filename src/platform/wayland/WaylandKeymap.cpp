@@ -9,6 +9,8 @@ namespace {
 constexpr std::uint32_t kEvdevOffset = 8;
 constexpr std::uint32_t kFirstKeycode = 9;
 constexpr const char* kModifierKeys[] = {"Shift_L", "Control_L", "Alt_L"};
+// After the modifiers: a key that types nothing.
+constexpr std::uint32_t kVoidKeycode = kFirstKeycode + std::size(kModifierKeys);
 
 // The keysym name of the stroke's key: control characters that name a key are that key; every other character
 // is its Unicode keysym, which XKB resolves to the Latin-1 keysym where there is one. "" when no key types it.
@@ -35,12 +37,24 @@ std::string KeysymName(const KeyStroke& stroke) {
 }  // namespace
 
 WaylandKeymap::WaylandKeymap(const std::vector<KeyStroke>& strokes) {
-  std::uint32_t next = kFirstKeycode + std::size(kModifierKeys);
-  std::string symbols;
+  std::vector<std::string> names;
   for (const KeyStroke& stroke : strokes) {
-    const std::string name = KeysymName(stroke);
+    std::string name = KeysymName(stroke);
     if (name.empty() || keys_.count(name) != 0) continue;
-    keys_[name] = next - kEvdevOffset;
+    keys_[name] = FirstInputCode() + static_cast<std::uint32_t>(names.size());
+    names.push_back(std::move(name));
+  }
+  text_ = KeymapText(names);
+}
+
+std::uint32_t WaylandKeymap::VoidInputCode() { return kVoidKeycode - kEvdevOffset; }
+
+std::uint32_t WaylandKeymap::FirstInputCode() { return kVoidKeycode + 1 - kEvdevOffset; }
+
+std::string WaylandKeymap::KeymapText(const std::vector<std::string>& keysyms) {
+  std::uint32_t next = kVoidKeycode + 1;
+  std::string symbols = "key <K" + std::to_string(kVoidKeycode) + "> { [ VoidSymbol ] };\n";
+  for (const std::string& name : keysyms) {
     symbols += "key <K" + std::to_string(next) + "> { [ " + name + " ] };\n";
     ++next;
   }
@@ -55,10 +69,10 @@ WaylandKeymap::WaylandKeymap(const std::vector<KeyStroke>& strokes) {
     modifiers.append("key ").append(key).append(" { [ ").append(kModifierKeys[i]).append(" ] };\n");
     modifiers.append("modifier_map ").append(modifierNames[i]).append(" { ").append(key).append(" };\n");
   }
-  text_ = "xkb_keymap {\nxkb_keycodes \"relaypad\" {\nminimum = 8;\nmaximum = " + std::to_string(next) + ";\n" +
-          keycodes + "};\nxkb_types \"relaypad\" { include \"complete\" };\n" +
-          "xkb_compatibility \"relaypad\" { include \"complete\" };\nxkb_symbols \"relaypad\" {\n" + modifiers +
-          symbols + "};\n};\n";
+  return "xkb_keymap {\nxkb_keycodes \"relaypad\" {\nminimum = 8;\nmaximum = " + std::to_string(next) + ";\n" +
+         keycodes + "};\nxkb_types \"relaypad\" { include \"complete\" };\n" +
+         "xkb_compatibility \"relaypad\" { include \"complete\" };\nxkb_symbols \"relaypad\" {\n" + modifiers +
+         symbols + "};\n};\n";
 }
 
 std::optional<std::uint32_t> WaylandKeymap::KeyOf(const KeyStroke& stroke) const {

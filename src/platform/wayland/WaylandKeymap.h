@@ -1,5 +1,6 @@
 // A keyboard of RelayPad's own for one text: one key per distinct character (and Enter, Insert), each typing
-// its character at the first level, plus Shift, Control and Alt; as XKB keymap text for a virtual keyboard.
+// its character at the first level, plus Shift, Control, Alt and a key that types nothing; as XKB keymap text for
+// a virtual keyboard.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,12 @@ class WaylandKeymap {
   std::optional<std::uint32_t> KeyOf(const KeyStroke& stroke) const;
   // The modifier mask of the stroke.
   static std::uint32_t ModifiersOf(const KeyStroke& stroke);
+
+  // XKB keymap text with Shift, Control, Alt and a key that types nothing (VoidInputCode()), then one key for
+  // each keysym name, at the input codes FirstInputCode(), FirstInputCode() + 1, ...
+  static std::string KeymapText(const std::vector<std::string>& keysyms);
+  static std::uint32_t VoidInputCode();
+  static std::uint32_t FirstInputCode();
 
  private:
   std::map<std::string, std::uint32_t> keys_;  // keysym name -> input code

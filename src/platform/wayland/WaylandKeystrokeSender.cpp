@@ -110,6 +110,12 @@ SendResult WaylandKeystrokeSender::SendKeys(WindowHandle receiver, std::string_v
   const WaylandKeymap keymap(*strokes);
   UploadKeymap(keymap.Text());
   RequestRun run(connection_);
+  // A key that types nothing first: a seat with another keyboard (the user's) switches to this one on a key, and
+  // a modifier set before that switch can be lost, so Shift+Insert would arrive as Insert.
+  zwp_virtual_keyboard_v1_key(keyboard_, NowMs(), WaylandKeymap::VoidInputCode(), kPressed);
+  run.Written();
+  zwp_virtual_keyboard_v1_key(keyboard_, NowMs(), WaylandKeymap::VoidInputCode(), kReleased);
+  run.Written();
   auto burstStart = std::chrono::steady_clock::now();
   std::size_t inBurst = 0;
   for (const KeyStroke& stroke : *strokes) {

@@ -1,5 +1,7 @@
 #include "platform/wayland/WaylandWindowSystem.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -22,8 +24,38 @@ constexpr WindowHandle kDesktop = ~WindowHandle{0};
 
 }  // namespace
 
-WaylandWindowSystem::WaylandWindowSystem(WaylandConnection& connection, std::string swaySocket)
-    : connection_(connection), swaySocket_(std::move(swaySocket)), toplevels_(connection) {}
+WaylandWindowSystem::WaylandWindowSystem(WaylandConnection& connection, std::string swaySocket,
+                                         std::string ownAppId)
+    : connection_(connection),
+      swaySocket_(std::move(swaySocket)),
+      ownAppId_(std::move(ownAppId)),
+      ownTask_(static_cast<TaskHandle>(getpid())),
+      toplevels_(connection) {}
+
+bool WaylandWindowSystem::IsOwn(const Toplevel& toplevel, TaskHandle task) const {
+  if (task != 0) return task == ownTask_;
+  return !ownAppId_.empty() && toplevel.appId == ownAppId_;
+}
+
+WindowHandle WaylandWindowSystem::OwnWindow(std::uint64_t key, const std::string& title) {
+  connection_.ProcessPendingEvents();
+  // Once found, a window stays the key's while it is open: its title may change before the compositor says so.
+  if (const auto known = own_.find(key); known != own_.end() && toplevels_.Find(known->second) != nullptr) {
+    return known->second;
+  }
+  std::erase_if(own_, [this](const auto& entry) { return toplevels_.Find(entry.second) == nullptr; });
+  WindowHandle found = 0;
+  for (const Placed& entry : Stacking()) {
+    const Toplevel* toplevel = toplevels_.Find(entry.window);
+    const bool taken = std::any_of(own_.begin(), own_.end(),
+                                   [&entry](const auto& named) { return named.second == entry.window; });
+    if (toplevel != nullptr && !taken && toplevel->title == title && IsOwn(*toplevel, entry.task)) {
+      found = std::max(found, entry.window);
+    }
+  }
+  if (found != 0) own_[key] = found;
+  return found;
+}
 
 WindowHandle WaylandWindowSystem::GetActiveWindow() {
   connection_.ProcessPendingEvents();
@@ -78,7 +110,12 @@ std::vector<WaylandWindowSystem::Placed> WaylandWindowSystem::Stacking() {
 
 TaskHandle WaylandWindowSystem::GetWindowTask(WindowHandle window) {
   for (const Placed& entry : Stacking()) {
-    if (entry.window == window) return entry.task;
+    if (entry.window != window) continue;
+    if (entry.task != 0) return entry.task;
+    // Where sway tells no process, the forms' own windows are still known as this process's.
+    const bool ours =
+        std::any_of(own_.begin(), own_.end(), [window](const auto& named) { return named.second == window; });
+    return ours ? ownTask_ : 0;
   }
   return 0;
 }

@@ -2,9 +2,10 @@
 // for titles, the active window and activation; where sway runs ($SWAYSOCK), its tree for the stacking order and
 // the processes. No protocol tells the pointer's position outside RelayPad's own windows, nor the window under
 // it: those calls give their stated failure values. Handles are the ids of WaylandToplevels; the desktop is a
-// handle no window has.
+// handle no window has. RelayPad's own windows are among them: OwnWindow() tells the forms which is theirs.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "platform/Platform.h"
@@ -17,7 +18,13 @@ class WaylandConnection;
 class WaylandWindowSystem final : public WindowSystem {
  public:
   // The connection must offer the top-level list. `swaySocket` is sway's IPC socket, "" where there is none.
-  WaylandWindowSystem(WaylandConnection& connection, std::string swaySocket);
+  // `ownAppId` is the app id this process's windows carry, by which they are known where sway tells no process.
+  WaylandWindowSystem(WaylandConnection& connection, std::string swaySocket, std::string ownAppId = "");
+
+  // The handle of this process's window that the forms know as `key` and show titled `title`: the window found
+  // for the key before while it is open, else the newest of this process's windows with the title that no other
+  // key has; 0 while the compositor lists none.
+  WindowHandle OwnWindow(std::uint64_t key, const std::string& title);
 
   WindowHandle GetActiveWindow() override;
   Point GetCursorPos() override;
@@ -40,10 +47,15 @@ class WaylandWindowSystem final : public WindowSystem {
   };
   // The open windows from the top down, each with its process where sway tells it.
   std::vector<Placed> Stacking();
+  // Whether the window is this process's: by the process sway tells, else by the app id.
+  bool IsOwn(const Toplevel& toplevel, TaskHandle task) const;
 
   WaylandConnection& connection_;
   std::string swaySocket_;
+  std::string ownAppId_;
+  TaskHandle ownTask_;
   WaylandToplevels toplevels_;
+  std::map<std::uint64_t, WindowHandle> own_;  // the forms' keys -> their windows
 };
 
 }  // namespace relaypad::platform::wayland

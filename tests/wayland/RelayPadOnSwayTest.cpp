@@ -1,0 +1,130 @@
+// The real program on the headless sway (RELAYPAD_BACKEND=wayland), driven from outside as a user would: keys
+// from virtual keyboards, other programs' copies through wl-copy, what arrives read from a foot terminal's file.
+#include <filesystem>
+#include <fstream>
+
+#include "SwayTest.h"
+#include "TestKeyboard.h"
+#include "platform/wayland/WaylandKeymap.h"
+#include "platform/wayland/WaylandKeystrokeSender.h"
+
+namespace relaypad::platform::wayland::test {
+namespace {
+
+constexpr std::uint32_t kAlt = WaylandKeymap::kAlt;
+constexpr std::uint32_t kShift = WaylandKeymap::kShift;
+const std::string kStopped = "RelayPad - [停止中]";
+const std::string kRunning = "RelayPad - [動作中]";
+// First in the sorted target list, before RelayPad's own title.
+const std::string kTargetTitle = "Aim 受信";
+const std::string kText = "Hello, 世界 ｶﾀｶﾅ かな漢字😀 end";
+
+class RelayPadOnSwayTest : public SwayTest {
+ protected:
+  void SetUp() override {
+    SwayTest::SetUp();
+    if (IsSkipped()) return;
+    sender_ = std::make_unique<WaylandKeystrokeSender>(connection(), windows());
+    keyboard_ = std::make_unique<TestKeyboard>(connection());
+  }
+  void TearDown() override {
+    copies_.clear();
+    relayPad_.reset();
+    keyboard_.reset();
+    sender_.reset();
+    SwayTest::TearDown();
+  }
+
+  // RelayPad with these options, its frame up and active.
+  void StartRelayPad(const std::string& options) {
+    std::filesystem::create_directories(File("relaypad"));
+    std::ofstream(File("relaypad/RELAYPAD.INI")) << "[Option]\n" << options;
+    auto environment = sway().ClientEnvironment();
+    environment.push_back("HOME=" + File(""));
+    environment.push_back("XDG_CONFIG_HOME=" + File(""));
+    environment.push_back("RELAYPAD_BACKEND=wayland");
+    relayPad_ = std::make_unique<DesktopProcess>(std::vector<std::string>{RELAYPAD_PROGRAM}, environment);
+    frame_ = ActiveWindowTitled(kStopped);
+  }
+
+  // Text into RelayPad's frame, which must be active.
+  void Type(const std::string& description) {
+    ASSERT_EQ(sender_->SendKeys(frame_, description), SendResult::Delivered) << description;
+  }
+  TestKeyboard& keyboard() { return *keyboard_; }
+
+  // Another program copies the text, as a user's copy there does.
+  void CopyElsewhere(const std::string& text) {
+    copies_.push_back(sway().StartClient({"wl-copy", "--foreground", text}));
+  }
+
+  bool TitleBecomes(const std::string& title) {
+    return Eventually([&] { return windows().GetWindowText(frame_) == title; });
+  }
+
+  std::unique_ptr<DesktopProcess> relayPad_;
+  WindowHandle frame_ = 0;
+
+ private:
+  std::unique_ptr<WaylandKeystrokeSender> sender_;
+  std::unique_ptr<TestKeyboard> keyboard_;
+  std::vector<std::unique_ptr<DesktopProcess>> copies_;
+};
+
+// The target chosen from the target list, the text typed into the edit box and delivered with Shift+Enter: by
+// keystrokes and by a paste through the clipboard, ASCII and Japanese alike.
+TEST_F(RelayPadOnSwayTest, DeliversTheEditTextIntoTheWindowChosenFromTheList) {
+  for (const bool paste : {false, true}) {
+    SCOPED_TRACE(paste ? "by paste" : "by keystrokes");
+    Receiver target = StartFoot(kTargetTitle);
+    StartRelayPad(std::string("SendByClip=") + (paste ? "Yes" : "No") +
+                  "\nTransWnd=No\nViewHistory=No\nViewClip=No\n");
+    ASSERT_NE(frame_, 0u);
+    // The frame is the program's own window, told apart from the other programs'.
+    EXPECT_EQ(windows().GetWindowTask(frame_), static_cast<TaskHandle>(relayPad_->pid()));
+
+    // Fields are reached by Tab, not by their access keys: a shortcut that comes before the toolkit has taken
+    // the activation in is lost.
+    Type(kText);
+    keyboard().Press("Tab", kShift);  // the target list's field, the one before with the histories hidden
+    keyboard().Press("Down", kAlt);   // its list, refilled with the windows' titles
+    keyboard().Press("Home");
+    keyboard().Press("Return");
+    keyboard().Press("Tab");  // back into the edit box
+    keyboard().Press("Return", kShift);
+    EXPECT_TRUE(Receives(target.file, kText)) << ReadFile(target.file);
+    EXPECT_EQ(windows().GetWindowText(frame_), kStopped);
+    relayPad_.reset();
+  }
+}
+
+// Running, a copy in another program makes RelayPad active with the text in its edit box and that program as
+// the target; the request character copied there delivers the collected text into it and stops the run.
+TEST_F(RelayPadOnSwayTest, CollectsCopiesWhileRunningAndDeliversThemOnRequest) {
+  Receiver target = StartFoot(kTargetTitle);
+  StartRelayPad("TransWnd=Yes\nSendByClip=No\nAutoActive=No\nAutoDeactive=No\n");
+  ASSERT_NE(frame_, 0u);
+  // Text first (the start clears it): a shortcut that comes before the toolkit has taken the activation in is
+  // lost.
+  Type("前 ");
+  keyboard().Press("s", kAlt);  // 開始!
+  ASSERT_TRUE(TitleBecomes(kRunning));
+
+  ASSERT_TRUE(windows().RaiseAndActivate(target.window));
+  CopyElsewhere("集めた テキスト");
+  EXPECT_TRUE(Eventually([&] { return windows().GetActiveWindow() == frame_; }));
+
+  ASSERT_TRUE(windows().RaiseAndActivate(target.window));
+  CopyElsewhere("<");
+  EXPECT_TRUE(Receives(target.file, "集めた テキスト")) << ReadFile(target.file);
+  EXPECT_TRUE(TitleBecomes(kStopped));
+
+  // The target was taken from the window the copy came from: nobody chose it in the list.
+  ASSERT_TRUE(windows().RaiseAndActivate(frame_));
+  Type("後");
+  keyboard().Press("Return", kShift);
+  EXPECT_TRUE(Receives(target.file, "集めた テキスト後"));
+}
+
+}  // namespace
+}  // namespace relaypad::platform::wayland::test
