@@ -181,6 +181,10 @@ std::unique_ptr<ClipboardSnapshot> X11Clipboard::Save() {
   // A change made elsewhere just before is taken in first (this waits for a read still going on), so that the
   // text Restore() brings back as seen is that of the content saved.
   const Readings others = reader_.Call([this] {
+    // So is a copy whose notice has not reached the reader yet: the owner it asks for now tells.
+    for (auto& [selection, reading] : readings_) {
+      if (XGetSelectionOwner(reader_.display(), selection) != reading.owner) reading.changed = true;
+    }
     ReadOthersIfWanted();
     return readings_;
   });
