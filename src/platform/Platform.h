@@ -167,7 +167,8 @@ class Clipboard {
   // Waits until a program of `receiver` has fetched the offered text and a short quiet period has passed
   // (Delivered), or an upper bound ran out (PasteNotFetched; longer while the receiver's process is stopped), or
   // the run was asked to end (Stopped, QuitRequest.h). Without a fetch the receiver's late request gets the
-  // offered text where the system tells requestors apart, never what Restore() puts back.
+  // offered text, never what Restore() puts back: where the system tells requestors apart, the receiver's;
+  // elsewhere the first one, Restore() then putting back a moment after it (or after a bound).
   virtual SendResult WaitForPasteFetch(TaskHandle receiver) = 0;
   // Puts the saved content back where RelayPad's offer still stands (a newer copy by another program stays);
   // RelayPad goes on serving it where the system needs an owner. Throws PlatformError.

@@ -108,11 +108,13 @@ TEST_P(PasteTest, PasteIntoFootArrivesExactlyAndTheEarlierContentIsBack) {
   clipboard().OfferPasteText(pasted);
   EXPECT_EQ(clipboard().Read().text, earlier.text);  // the paste text is not news
   ASSERT_EQ(keys.SendKeys(foot.window, "+{INSERT}"), SendResult::Delivered);
-  EXPECT_EQ(clipboard().WaitForPasteFetch(windows().GetWindowTask(foot.window)), SendResult::Delivered);
+  // A foot slowed down by a busy machine may fetch after the wait ran out: then it is served late, the same text.
+  const SendResult fetch = clipboard().WaitForPasteFetch(windows().GetWindowTask(foot.window));
+  EXPECT_TRUE(fetch == SendResult::Delivered || fetch == SendResult::PasteNotFetched);
   clipboard().Restore(*saved);
 
   EXPECT_TRUE(Receives(foot.file, pasted));
-  EXPECT_EQ(PastedElsewhere(earlier.type), earlier.bytes);
+  EXPECT_TRUE(Eventually([&] { return PastedElsewhere(earlier.type) == earlier.bytes; }));
   EXPECT_EQ(PastedElsewhere("text/plain", true), "primary before");
   EXPECT_EQ(clipboard().Read().text, earlier.text);
 }
@@ -132,6 +134,32 @@ TEST_F(ClipboardTest, ACopyMadeDuringThePasteStaysAndANotFetchedPasteIsTold) {
   clipboard().Restore(*saved);
   EXPECT_EQ(PastedElsewhere("text/plain"), "newer");
   EXPECT_EQ(clipboard().Read().text, "newer");
+}
+
+// The protocol does not say who fetches: after the wait ran out, the next fetch is taken as the receiver's, late,
+// and gets the paste text; the earlier content comes back after it.
+TEST_F(ClipboardTest, AReceiverFetchingAfterTheWaitGetsThePasteTextAndThenTheEarlierContentIsBack) {
+  clipboard().SetText("earlier");
+  const auto saved = clipboard().Save();
+  clipboard().OfferPasteText("offered");
+  EXPECT_EQ(clipboard().WaitForPasteFetch(0), SendResult::PasteNotFetched);
+  clipboard().Restore(*saved);
+  EXPECT_EQ(PastedElsewhere("text/plain"), "offered");
+  EXPECT_TRUE(Eventually([&] { return PastedElsewhere("text/plain") == "earlier"; }));
+  EXPECT_EQ(clipboard().Read().text, "earlier");
+}
+
+TEST_F(ClipboardTest, ADeliveryWhileALateReceiverIsAwaitedSavesTheEarlierContent) {
+  clipboard().SetText("earlier");
+  auto saved = clipboard().Save();
+  clipboard().OfferPasteText("first");
+  EXPECT_EQ(clipboard().WaitForPasteFetch(0), SendResult::PasteNotFetched);
+  clipboard().Restore(*saved);
+  saved = clipboard().Save();
+  clipboard().OfferPasteText("second");
+  clipboard().Restore(*saved);
+  EXPECT_EQ(PastedElsewhere("text/plain"), "earlier");
+  EXPECT_EQ(clipboard().Read().text, "earlier");
 }
 
 struct OwnerCase {

@@ -41,6 +41,9 @@ constexpr auto kPasteFetchBound = 1500ms;
 // last seen stopped, up to this in all.
 constexpr auto kStoppedReceiverBound = 8s;
 constexpr auto kStoppedReceiverPoll = 100ms;
+// After a paste not fetched in time, the earlier content comes back once the paste text is fetched late, or
+// after this at the latest.
+constexpr auto kLatePasteBound = 60s;
 
 constexpr std::string_view kHint = "x-kde-passwordManagerHint";
 // The text formats by preference; all hold UTF-8 on Wayland.
@@ -136,6 +139,7 @@ std::uint64_t WaylandClipboard::ChangeCount() {
 void WaylandClipboard::SetText(std::string_view text) {
   auto content = TextContent(text);
   Call([&] {
+    lateRestore_.reset();  // RelayPad's own copy replaces what the clipboard held
     Own(kClipboard, std::move(content), false);
     Publish({ClipboardText{std::string(text), false}}, false);
   });
@@ -151,6 +155,9 @@ std::unique_ptr<ClipboardSnapshot> WaylandClipboard::Save() {
   }
   auto snapshot = std::make_unique<Snapshot>();
   Call([&] {
+    // A new delivery no longer waits for the last one's receiver: what it is to save is the earlier content.
+    if (lateRestore_) PutBack(lateRestore_->selections, lateRestore_->state);
+    lateRestore_.reset();
     std::size_t unsaved = 0;
     for (const Which which : {kClipboard, kPrimary}) {
       const Selection& selection = selections_[which];
@@ -204,7 +211,9 @@ SendResult WaylandClipboard::WaitForPasteFetch(TaskHandle receiver) {
       changed_.wait_until(lock, std::min(bound, now + kStoppedReceiverPoll));
     }
   }();
-  pasteFetches_.counting = false;
+  // Past the bound, a fetch is still counted: it is taken as the receiver's, late.
+  pasteUnfetched_ = result == SendResult::PasteNotFetched;
+  pasteFetches_.counting = pasteUnfetched_;
   return result;
 }
 
@@ -212,20 +221,42 @@ void WaylandClipboard::Restore(const ClipboardSnapshot& saved) {
   const auto* snapshot = dynamic_cast<const Snapshot*>(&saved);
   if (snapshot == nullptr) throw PlatformError("clipboard: the snapshot is not of this clipboard");
   Call([&] {
-    for (const Which which : {kClipboard, kPrimary}) {
-      const Selection& selection = selections_[which];
-      // A program that copied during the delivery holds the newer content: it stays.
-      if (selection.own == nullptr || !sources_.at(selection.own).paste) continue;
-      const auto& content = snapshot->selections[which];
-      if (content == nullptr || IsSecret(*content)) {
-        Disown(which);
-        if (which == kClipboard) Publish({}, content != nullptr);
-      } else {
-        Own(which, content, false);
-        if (which == kClipboard) Publish(snapshot->state, false);
-      }
+    bool late = false;
+    {
+      const std::lock_guard lock(mutex_);
+      late = std::exchange(pasteUnfetched_, false);
+    }
+    if (late) {
+      lateRestore_ = LateRestore{snapshot->selections, snapshot->state, Clock::now() + kLatePasteBound};
+    } else {
+      PutBack(snapshot->selections, snapshot->state);
     }
   });
+}
+
+void WaylandClipboard::PutBack(const std::array<std::shared_ptr<const Content>, 2>& selections,
+                               const State& state) {
+  {
+    const std::lock_guard lock(mutex_);
+    pasteFetches_.counting = false;
+  }
+  for (const Which which : {kClipboard, kPrimary}) {
+    const Selection& selection = selections_[which];
+    // A program that copied during the delivery holds the newer content: it stays.
+    if (selection.own == nullptr || !sources_.at(selection.own).paste) continue;
+    const auto& content = selections[which];
+    if (content == nullptr || IsSecret(*content)) {
+      Disown(which);
+      if (which == kClipboard) Publish({}, content != nullptr);
+    } else {
+      Own(which, content, false);
+      if (which == kClipboard) Publish(state, false);
+    }
+  }
+}
+
+Clock::time_point WaylandClipboard::LateRestoreDue() const {
+  return lateRestore_ ? lateRestore_->bound : Clock::time_point::max();
 }
 
 void WaylandClipboard::ClearChangeFd() {
@@ -295,6 +326,7 @@ void WaylandClipboard::Loop() {
         if (selection.transfer) watch(*selection.transfer);
       }
       for (const Serving& serving : serving_) watch(serving.transfer);
+      next = std::min(next, LateRestoreDue());
       const int timeout =
           next == Clock::time_point::max()
               ? -1
@@ -315,6 +347,10 @@ void WaylandClipboard::Loop() {
         [[maybe_unused]] const auto read = ::read(wakeFd_.get(), &count, sizeof count);
       }
       StepTransfers();
+      if (lateRestore_ && Clock::now() >= LateRestoreDue()) {
+        PutBack(lateRestore_->selections, lateRestore_->state);
+        lateRestore_.reset();
+      }
     }
   } catch (const std::exception&) {
     const std::lock_guard lock(mutex_);
@@ -369,6 +405,9 @@ void WaylandClipboard::StepTransfers() {
       --pasteFetches_.open;
       pasteFetches_.last = Clock::now();
       changed_.notify_all();
+      // The late receiver's fetch: its other formats come at once, not a watcher's fetches after it.
+      if (lateRestore_)
+        lateRestore_->bound = std::min(lateRestore_->bound, pasteFetches_.last + kPasteQuietPeriod);
     }
     serving = serving_.erase(serving);
   }

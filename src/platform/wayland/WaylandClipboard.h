@@ -97,6 +97,13 @@ class WaylandClipboard final : public Clipboard {
     PipeTransfer::Clock::time_point last;
   };
   class Snapshot;
+  // The earlier content, saved, whose return waits for a receiver that did not fetch the paste text in time:
+  // without knowing who fetches, a late receiver would get it instead of the paste text.
+  struct LateRestore {
+    std::array<std::shared_ptr<const Content>, 2> selections;
+    State state;
+    PipeTransfer::Clock::time_point bound;
+  };
 
   static void OnDataOffer(void* data, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* offer);
   static void OnSelection(void* data, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* offer);
@@ -117,6 +124,10 @@ class WaylandClipboard final : public Clipboard {
   void Own(Which which, std::shared_ptr<const Content> content, bool paste);
   void Disown(Which which);
   void SetSelection(Which which, zwlr_data_control_source_v1* source);
+  // Puts the content back where RelayPad's paste offer still stands.
+  void PutBack(const std::array<std::shared_ptr<const Content>, 2>& selections, const State& state);
+  // The late restore's time: a quiet period after the first late fetch of the paste text, or at its bound.
+  PipeTransfer::Clock::time_point LateRestoreDue() const;
   std::size_t BytesOf(Which which) const;
 
   // Runs `call` on the loop thread and returns once it ran; its exception is thrown here.
@@ -134,6 +145,7 @@ class WaylandClipboard final : public Clipboard {
   std::array<Selection, 2> selections_;
   std::vector<Serving> serving_;
   bool finished_ = false;  // the compositor took the device away
+  std::optional<LateRestore> lateRestore_;
 
   // Shared.
   std::mutex mutex_;
@@ -146,6 +158,7 @@ class WaylandClipboard final : public Clipboard {
   std::array<bool, 2> reading_{};
   std::uint64_t changes_ = 0;
   PasteFetches pasteFetches_;
+  bool pasteUnfetched_ = false;  // the last wait for a paste's fetch ran out
   std::thread thread_;
 };
 
