@@ -189,6 +189,26 @@ TEST_F(Win32ClipboardTest, ACopyDuringTheDeliveryIsNotOverwrittenByTheRestore) {
   }
 }
 
+// Not fetched in time: the receiver's late fetch gets the offered text, and the earlier content comes back after
+// it, never before.
+TEST_F(Win32ClipboardTest, AReceiverFetchingAfterTheWaitGetsThePasteTextAndThenTheEarlierContentIsBack) {
+  other_.PutText(L"before");
+  ASSERT_EQ(clipboard_.Read().text, "before");
+  const std::unique_ptr<ClipboardSnapshot> saved = clipboard_.Save();
+  clipboard_.OfferPasteText("offered");
+  EXPECT_EQ(clipboard_.WaitForPasteFetch(GetCurrentProcessId()), SendResult::PasteNotFetched);
+  clipboard_.Restore(*saved);
+  EXPECT_EQ(clipboard_.Read().text, "before") << "the offer is still not news";
+  EXPECT_EQ(other_.Text(), L"offered");  // by another thread of this process, the receiver's task here
+  // The timer's message, dispatched as RelayPad's event loop does.
+  EXPECT_TRUE(Eventually([&] {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    return other_.Text() == L"before";
+  }));
+  EXPECT_EQ(clipboard_.Read().text, "before");
+}
+
 TEST_F(Win32ClipboardTest, NoFetchWaitsToItsBound) {
   clipboard_.OfferPasteText("never fetched");
   EXPECT_EQ(clipboard_.WaitForPasteFetch(GetCurrentProcessId()), SendResult::PasteNotFetched);

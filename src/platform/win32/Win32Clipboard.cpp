@@ -1,6 +1,7 @@
 #include "platform/win32/Win32Clipboard.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/QuitRequest.h"
@@ -73,6 +74,12 @@ TaskHandle TaskOfClipboardOpener() {
 
 }  // namespace
 
+// After a paste not fetched in time, the saved content comes back this long after the receiver's late fetch,
+// or after the bound when it never comes (the text is rendered once: a fetch by another program first hides it).
+constexpr UINT_PTR kLateRestoreTimer = 1;
+constexpr UINT kLateRestoreQuietMs = 60;
+constexpr UINT kLateRestoreBoundMs = 60'000;
+
 class Win32Clipboard::Snapshot : public ClipboardSnapshot {
  public:
   struct Entry {
@@ -131,6 +138,15 @@ LRESULT CALLBACK Win32Clipboard::WindowProc(HWND window, UINT message, WPARAM wP
         return 0;
       case WM_DESTROYCLIPBOARD:
         return 0;
+      case WM_TIMER:
+        if (wParam != kLateRestoreTimer) break;
+        // Nothing may be thrown through the window system's call.
+        try {
+          self->EndLateRestore();
+        } catch (const PlatformError&) {
+          std::fputs("relaypad: the clipboard's earlier content could not be put back\n", stderr);
+        }
+        return 0;
       case WM_NCDESTROY:
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         break;
@@ -143,7 +159,7 @@ LRESULT CALLBACK Win32Clipboard::WindowProc(HWND window, UINT message, WPARAM wP
 
 ClipboardText Win32Clipboard::Read() {
   // The temporary paste text is never news: what was there before is reported meanwhile.
-  if (offer_) return reported_;
+  if (offer_ && GetClipboardOwner() == window_) return reported_;
   const DWORD sequence = GetClipboardSequenceNumber();
   // While the owner does not answer there is no news: its content is taken up once it answers again.
   if ((reportedSequence_ != sequence || sequence == 0) && OwnerAnswers(window_)) {
@@ -183,6 +199,10 @@ bool Win32Clipboard::IsSecret() const {
 void Win32Clipboard::SetText(std::string_view text) {
   if (text.size() > kMaxTextBytes) throw TextTooLarge();
   const std::wstring wide = ToWide(text);
+  // RelayPad's own copy replaces what the clipboard held.
+  KillTimer(window_, kLateRestoreTimer);
+  lateRestore_.reset();
+  offer_.reset();
   {
     ClipboardAccess open(window_);
     if (!EmptyClipboard()) throw PlatformError("clipboard: cannot take it");
@@ -194,6 +214,8 @@ void Win32Clipboard::SetText(std::string_view text) {
 }
 
 std::unique_ptr<ClipboardSnapshot> Win32Clipboard::Save() {
+  // A new delivery no longer waits for the last one's receiver: what it is to save is the earlier content.
+  EndLateRestore();
   if (!OwnerAnswers(window_)) throw PlatformError("clipboard: its owner does not answer");
   auto snapshot = std::make_unique<Snapshot>();
   ClipboardAccess open(window_);
@@ -237,6 +259,8 @@ void Win32Clipboard::OfferPasteText(std::string_view text) {
 void Win32Clipboard::RenderOffer() {
   if (!offer_) return;
   fetches_.push_back({TaskOfClipboardOpener(), std::chrono::steady_clock::now()});
+  if (lateRestore_ && fetches_.back().task == *unfetchedBy_)
+    SetTimer(window_, kLateRestoreTimer, kLateRestoreQuietMs, nullptr);
   HGLOBAL text = GlobalText(*offer_);
   if (text != nullptr && SetClipboardData(CF_UNICODETEXT, text) == nullptr) GlobalFree(text);
 }
@@ -246,8 +270,10 @@ SendResult Win32Clipboard::WaitForPasteFetch(TaskHandle receiver) {
     return receiver != 0 && std::any_of(fetches_.begin(), fetches_.end(),
                                         [&](const Fetch& fetch) { return fetch.task == receiver; });
   };
+  unfetchedBy_.reset();
   if (!WaitHandlingSentMessages([&] { return QuitWasRequested() || receiverFetched(); }, kPasteFetchBound,
                                 kPastePoll)) {
+    unfetchedBy_ = receiver;
     return SendResult::PasteNotFetched;
   }
   if (!receiverFetched()) return SendResult::Stopped;
@@ -262,14 +288,32 @@ SendResult Win32Clipboard::WaitForPasteFetch(TaskHandle receiver) {
 void Win32Clipboard::Restore(const ClipboardSnapshot& saved) {
   const auto* snapshot = dynamic_cast<const Snapshot*>(&saved);
   if (snapshot == nullptr) throw PlatformError("clipboard: the snapshot is not of this clipboard");
+  // Not fetched in time, and not yet rendered: the receiver's late fetch must get the offered text.
+  if (unfetchedBy_ && offer_ && fetches_.empty() && GetClipboardOwner() == window_) {
+    lateRestore_ = std::make_unique<Snapshot>(*snapshot);
+    SetTimer(window_, kLateRestoreTimer, kLateRestoreBoundMs, nullptr);
+    return;
+  }
   offer_.reset();
+  PutBack(*snapshot);
+}
+
+void Win32Clipboard::EndLateRestore() {
+  KillTimer(window_, kLateRestoreTimer);
+  if (!lateRestore_) return;
+  const std::unique_ptr<Snapshot> saved = std::move(lateRestore_);
+  offer_.reset();
+  PutBack(*saved);
+}
+
+void Win32Clipboard::PutBack(const Snapshot& saved) {
   ClipboardAccess open(window_);
   // Another program copied during the delivery: its content is newer than the saved one and stays.
   if (GetClipboardOwner() != window_) return;
   if (!EmptyClipboard()) throw PlatformError("clipboard: cannot take it");
-  for (const Snapshot::Entry& entry : snapshot->entries) PutOrThrow(entry.format, GlobalCopy(entry.bytes));
-  if (snapshot->enhancedMetafile) {
-    const std::string& bits = *snapshot->enhancedMetafile;
+  for (const Snapshot::Entry& entry : saved.entries) PutOrThrow(entry.format, GlobalCopy(entry.bytes));
+  if (saved.enhancedMetafile) {
+    const std::string& bits = *saved.enhancedMetafile;
     const HENHMETAFILE metafile =
         SetEnhMetaFileBits(static_cast<UINT>(bits.size()), reinterpret_cast<const BYTE*>(bits.data()));
     if (metafile == nullptr || SetClipboardData(CF_ENHMETAFILE, metafile) == nullptr) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,10 @@ class Win32Clipboard final : public Clipboard {
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void RenderOffer();
+  // Puts the saved content back where RelayPad's offer still stands.
+  void PutBack(const Snapshot& saved);
+  // Puts back the content whose return waited for a receiver late to fetch, if one waits.
+  void EndLateRestore();
   bool IsSecret() const;
 
   const Formats formats_;
@@ -62,6 +67,9 @@ class Win32Clipboard final : public Clipboard {
 
   std::optional<std::wstring> offer_;  // the paste text while it is offered
   std::vector<Fetch> fetches_;
+  // After a wait for the fetch ran out: the receiver, and the saved content put back once it fetched (a timer).
+  std::optional<TaskHandle> unfetchedBy_;
+  std::unique_ptr<Snapshot> lateRestore_;
 };
 
 }  // namespace relaypad::platform::win32
