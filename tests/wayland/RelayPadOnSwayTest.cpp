@@ -37,7 +37,7 @@ class RelayPadOnSwayTest : public SwayTest {
     SwayTest::TearDown();
   }
 
-  // RelayPad with these options, its frame up, active and acting on access keys.
+  // RelayPad with these options, its frame up, active and acting on keys.
   void StartRelayPad(const std::string& options) {
     std::filesystem::create_directories(File("relaypad"));
     std::ofstream(File("relaypad/RELAYPAD.INI")) << "[Option]\n" << options;
@@ -48,14 +48,15 @@ class RelayPadOnSwayTest : public SwayTest {
     relayPad_ = std::make_unique<DesktopProcess>(std::vector<std::string>{RELAYPAD_PROGRAM}, environment);
     frame_ = ActiveWindowTitled(kStopped);
     ASSERT_NE(frame_, 0u);
-    ASSERT_TRUE(TakesAccessKeys());
+    ASSERT_TRUE(ActsOnKeys());
   }
 
-  // Whether the frame has come to act on its access keys. Qt takes in the activation sway gives one round trip
-  // after sway shows it (window state, keyboard focus) and drops an access key that comes in between; nothing
-  // outside tells that moment, but the start command's access key shows in the title once Qt has it. A press not
-  // shown long after Qt acts on keys in milliseconds was dropped. Started that way and stopped again.
-  bool TakesAccessKeys() {
+  // Whether the frame, just made active, has come to act on the keys it gets. Qt takes in the activation sway
+  // gives a round trip after sway shows it (window state, keyboard focus), and keys that come in between can be
+  // lost, access keys always. Nothing outside tells that moment, but the start command's access key shows in the
+  // title once Qt has it; a press not shown long after (Qt acts on a key in milliseconds) was dropped. Started
+  // that way and stopped again.
+  bool ActsOnKeys() {
     bool started = false;
     for (int press = 0; press < 4 && !started; ++press) {
       keyboard().Press("s", kAlt);
@@ -136,6 +137,7 @@ TEST_F(RelayPadOnSwayTest, CollectsCopiesWhileRunningAndDeliversThemOnRequest) {
 
   // The target was taken from the window the copy came from: nobody chose it in the list.
   ASSERT_TRUE(windows().RaiseAndActivate(frame_));
+  ASSERT_TRUE(ActsOnKeys());
   Type("後");
   keyboard().Press("Return", kShift);
   EXPECT_TRUE(Receives(target.file, "集めた テキスト後"));
