@@ -102,14 +102,14 @@ TEST_F(RelayPadOnSwayTest, DeliversTheEditTextIntoTheWindowChosenFromTheList) {
     // The frame is the program's own window, told apart from the other programs'.
     EXPECT_EQ(windows().GetWindowTask(frame_), static_cast<TaskHandle>(relayPad_->pid()));
 
-    Type(kText);
-    keyboard().Press("Tab", kShift);  // the target list's field, the one before with the histories hidden
-    keyboard().Press("Down", kAlt);   // its list, refilled with the windows' titles
+    keyboard().Press("w", kAlt);     // the target list's field
+    keyboard().Press("Down", kAlt);  // its list, refilled with the windows' titles
     keyboard().Press("Home");
     keyboard().Press("Return");
-    // Back into the edit box by Tab: the list gives the keyboard back as the start does, and an access key right
-    // after is lost the same way.
-    keyboard().Press("Tab");
+    // The list gives the keyboard back, and Qt takes the activation in again as at the start.
+    ASSERT_TRUE(ActsOnKeys());
+    keyboard().Press("x", kAlt);  // the edit box
+    Type(kText);
     keyboard().Press("Return", kShift);
     EXPECT_TRUE(Receives(target.file, kText)) << ReadFile(target.file);
     EXPECT_EQ(windows().GetWindowText(frame_), kStopped);
