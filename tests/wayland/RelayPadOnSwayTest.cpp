@@ -60,7 +60,7 @@ class RelayPadOnSwayTest : public SwayTest {
     bool started = false;
     for (int press = 0; press < 4 && !started; ++press) {
       keyboard().Press("s", kAlt);
-      started = Eventually([&] { return windows().GetWindowText(frame_) == kRunning; }, kDroppedAfter);
+      started = TitleBecomes(kRunning, kDroppedAfter);
     }
     if (!started) return false;
     keyboard().Press("s", kAlt);
@@ -78,8 +78,8 @@ class RelayPadOnSwayTest : public SwayTest {
     copies_.push_back(sway().StartClient({"wl-copy", "--foreground", text}));
   }
 
-  bool TitleBecomes(const std::string& title) {
-    return Eventually([&] { return windows().GetWindowText(frame_) == title; });
+  bool TitleBecomes(const std::string& title, std::chrono::milliseconds within = std::chrono::seconds(10)) {
+    return Eventually([&] { return windows().GetWindowText(frame_) == title; }, within);
   }
 
   std::unique_ptr<DesktopProcess> relayPad_;
