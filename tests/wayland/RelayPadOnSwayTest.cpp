@@ -1,5 +1,6 @@
 // The real program on the headless sway (RELAYPAD_BACKEND=wayland), driven from outside as a user would: keys
 // from virtual keyboards, other programs' copies through wl-copy, what arrives read from a foot terminal's file.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -18,6 +19,7 @@ const std::string kRunning = "RelayPad - [動作中]";
 // First in the sorted target list, before RelayPad's own title.
 const std::string kTargetTitle = "Aim 受信";
 const std::string kText = "Hello, 世界 ｶﾀｶﾅ かな漢字😀 end";
+constexpr std::chrono::seconds kDroppedAfter{3};
 
 class RelayPadOnSwayTest : public SwayTest {
  protected:
@@ -35,7 +37,7 @@ class RelayPadOnSwayTest : public SwayTest {
     SwayTest::TearDown();
   }
 
-  // RelayPad with these options, its frame up and active.
+  // RelayPad with these options, its frame up, active and acting on keys.
   void StartRelayPad(const std::string& options) {
     std::filesystem::create_directories(File("relaypad"));
     std::ofstream(File("relaypad/RELAYPAD.INI")) << "[Option]\n" << options;
@@ -45,6 +47,24 @@ class RelayPadOnSwayTest : public SwayTest {
     environment.push_back("RELAYPAD_BACKEND=wayland");
     relayPad_ = std::make_unique<DesktopProcess>(std::vector<std::string>{RELAYPAD_PROGRAM}, environment);
     frame_ = ActiveWindowTitled(kStopped);
+    ASSERT_NE(frame_, 0u);
+    ASSERT_TRUE(ActsOnKeys());
+  }
+
+  // Whether the frame, just made active, has come to act on the keys it gets. Qt takes in the activation sway
+  // gives a round trip after sway shows it (window state, keyboard focus), and keys that come in between can be
+  // lost, access keys always. Nothing outside tells that moment, but the start command's access key shows in the
+  // title once Qt has it; a press not shown long after (Qt acts on a key in milliseconds) was dropped. Started
+  // that way and stopped again.
+  bool ActsOnKeys() {
+    bool started = false;
+    for (int press = 0; press < 4 && !started; ++press) {
+      keyboard().Press("s", kAlt);
+      started = TitleBecomes(kRunning, kDroppedAfter);
+    }
+    if (!started) return false;
+    keyboard().Press("s", kAlt);
+    return TitleBecomes(kStopped);
   }
 
   // Text into RelayPad's frame, which must be active.
@@ -58,8 +78,8 @@ class RelayPadOnSwayTest : public SwayTest {
     copies_.push_back(sway().StartClient({"wl-copy", "--foreground", text}));
   }
 
-  bool TitleBecomes(const std::string& title) {
-    return Eventually([&] { return windows().GetWindowText(frame_) == title; });
+  bool TitleBecomes(const std::string& title, std::chrono::milliseconds within = std::chrono::seconds(10)) {
+    return Eventually([&] { return windows().GetWindowText(frame_) == title; }, within);
   }
 
   std::unique_ptr<DesktopProcess> relayPad_;
@@ -77,20 +97,19 @@ TEST_F(RelayPadOnSwayTest, DeliversTheEditTextIntoTheWindowChosenFromTheList) {
   for (const bool paste : {false, true}) {
     SCOPED_TRACE(paste ? "by paste" : "by keystrokes");
     Receiver target = StartFoot(kTargetTitle);
-    StartRelayPad(std::string("SendByClip=") + (paste ? "Yes" : "No") +
-                  "\nTransWnd=No\nViewHistory=No\nViewClip=No\n");
-    ASSERT_NE(frame_, 0u);
+    ASSERT_NO_FATAL_FAILURE(StartRelayPad(std::string("SendByClip=") + (paste ? "Yes" : "No") +
+                                          "\nTransWnd=No\nViewHistory=No\nViewClip=No\n"));
     // The frame is the program's own window, told apart from the other programs'.
     EXPECT_EQ(windows().GetWindowTask(frame_), static_cast<TaskHandle>(relayPad_->pid()));
 
-    // Fields are reached by Tab, not by their access keys: a shortcut that comes before the toolkit has taken
-    // the activation in is lost.
-    Type(kText);
-    keyboard().Press("Tab", kShift);  // the target list's field, the one before with the histories hidden
-    keyboard().Press("Down", kAlt);   // its list, refilled with the windows' titles
+    keyboard().Press("w", kAlt);     // the target list's field
+    keyboard().Press("Down", kAlt);  // its list, refilled with the windows' titles
     keyboard().Press("Home");
     keyboard().Press("Return");
-    keyboard().Press("Tab");  // back into the edit box
+    // The list gives the keyboard back, and Qt takes the activation in again as at the start.
+    ASSERT_TRUE(ActsOnKeys());
+    keyboard().Press("x", kAlt);  // the edit box
+    Type(kText);
     keyboard().Press("Return", kShift);
     EXPECT_TRUE(Receives(target.file, kText)) << ReadFile(target.file);
     EXPECT_EQ(windows().GetWindowText(frame_), kStopped);
@@ -102,11 +121,8 @@ TEST_F(RelayPadOnSwayTest, DeliversTheEditTextIntoTheWindowChosenFromTheList) {
 // the target; the request character copied there delivers the collected text into it and stops the run.
 TEST_F(RelayPadOnSwayTest, CollectsCopiesWhileRunningAndDeliversThemOnRequest) {
   Receiver target = StartFoot(kTargetTitle);
-  StartRelayPad("TransWnd=Yes\nSendByClip=No\nAutoActive=No\nAutoDeactive=No\n");
-  ASSERT_NE(frame_, 0u);
-  // Text first (the start clears it): a shortcut that comes before the toolkit has taken the activation in is
-  // lost.
-  Type("前 ");
+  ASSERT_NO_FATAL_FAILURE(StartRelayPad("TransWnd=Yes\nSendByClip=No\nAutoActive=No\nAutoDeactive=No\n"));
+  Type("前 ");                  // cleared by the start
   keyboard().Press("s", kAlt);  // 開始!
   ASSERT_TRUE(TitleBecomes(kRunning));
 
@@ -121,6 +137,7 @@ TEST_F(RelayPadOnSwayTest, CollectsCopiesWhileRunningAndDeliversThemOnRequest) {
 
   // The target was taken from the window the copy came from: nobody chose it in the list.
   ASSERT_TRUE(windows().RaiseAndActivate(frame_));
+  ASSERT_TRUE(ActsOnKeys());
   Type("後");
   keyboard().Press("Return", kShift);
   EXPECT_TRUE(Receives(target.file, "集めた テキスト後"));
