@@ -3,6 +3,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
 
 #include "SwayTest.h"
 #include "TestKeyboard.h"
@@ -57,14 +59,31 @@ class RelayPadOnSwayTest : public SwayTest {
   // title once Qt has it; a press not shown long after (Qt acts on a key in milliseconds) was dropped. Started
   // that way and stopped again.
   bool ActsOnKeys() {
-    bool started = false;
-    for (int press = 0; press < 4 && !started; ++press) {
+    for (int press = 0; press < 4; ++press) {
       keyboard().Press("s", kAlt);
-      started = TitleBecomes(kRunning, kDroppedAfter);
+      if (!TitleBecomes(kRunning, kDroppedAfter)) continue;
+      // A press taken for dropped may still come, late: the title is trusted once it has rested. A late press
+      // that stopped the run again leaves the state wanted.
+      if (RestedTitle() == kStopped) return true;
+      keyboard().Press("s", kAlt);
+      return TitleBecomes(kStopped) && RestedTitle() == kStopped;
     }
-    if (!started) return false;
-    keyboard().Press("s", kAlt);
-    return TitleBecomes(kStopped);
+    return false;
+  }
+
+  // The frame's title once it has not changed for a second.
+  std::string RestedTitle() {
+    using Clock = std::chrono::steady_clock;
+    std::string title = windows().GetWindowText(frame_);
+    const auto deadline = Clock::now() + std::chrono::seconds(15);
+    for (auto since = Clock::now(); Clock::now() - since < std::chrono::seconds(1) && Clock::now() < deadline;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (std::string now = windows().GetWindowText(frame_); now != title) {
+        title = std::move(now);
+        since = Clock::now();
+      }
+    }
+    return title;
   }
 
   // Text into RelayPad's frame, which must be active.

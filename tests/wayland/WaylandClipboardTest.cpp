@@ -93,6 +93,9 @@ class PasteTest : public ClipboardTest, public ::testing::WithParamInterface<Ear
 
 TEST_P(PasteTest, PasteIntoFootArrivesExactlyAndTheEarlierContentIsBack) {
   const EarlierContent& earlier = GetParam();
+  // Made long before its first keys, as the program's is: the compositor may drop the first keys of a keyboard
+  // it has only just taken up.
+  WaylandKeystrokeSender keys(connection(), windows());
   clipboard().SetText("marker");
   auto before = clipboard().ChangeCount();
   const auto copy = CopyElsewhere(earlier.bytes, earlier.type);
@@ -102,7 +105,6 @@ TEST_P(PasteTest, PasteIntoFootArrivesExactlyAndTheEarlierContentIsBack) {
 
   const Receiver foot = StartFoot("paste-" + std::string(earlier.name));
   ASSERT_NE(foot.window, 0u);
-  WaylandKeystrokeSender keys(connection(), windows());
   const auto saved = clipboard().Save();
   const std::string pasted = "pasted テキスト ✓ {+}";
   clipboard().OfferPasteText(pasted);
@@ -113,7 +115,7 @@ TEST_P(PasteTest, PasteIntoFootArrivesExactlyAndTheEarlierContentIsBack) {
   EXPECT_TRUE(fetch == SendResult::Delivered || fetch == SendResult::PasteNotFetched);
   clipboard().Restore(*saved);
 
-  EXPECT_TRUE(Receives(foot.file, pasted));
+  EXPECT_TRUE(Receives(foot.file, pasted)) << ReadFile(foot.file);
   EXPECT_TRUE(Eventually([&] { return PastedElsewhere(earlier.type) == earlier.bytes; }));
   EXPECT_EQ(PastedElsewhere("text/plain", true), "primary before");
   EXPECT_EQ(clipboard().Read().text, earlier.text);

@@ -222,12 +222,15 @@ void WaylandClipboard::Restore(const ClipboardSnapshot& saved) {
   if (snapshot == nullptr) throw PlatformError("clipboard: the snapshot is not of this clipboard");
   Call([&] {
     bool late = false;
+    auto bound = Clock::now() + kLatePasteBound;
     {
       const std::lock_guard lock(mutex_);
       late = std::exchange(pasteUnfetched_, false);
+      // The late fetch may have come already, between the wait's end and now.
+      if (pasteFetches_.fetches > 0 && pasteFetches_.open == 0) bound = pasteFetches_.last + kPasteQuietPeriod;
     }
     if (late) {
-      lateRestore_ = LateRestore{snapshot->selections, snapshot->state, Clock::now() + kLatePasteBound};
+      lateRestore_ = LateRestore{snapshot->selections, snapshot->state, bound};
     } else {
       PutBack(snapshot->selections, snapshot->state);
     }
