@@ -101,15 +101,6 @@ int RawEventsAfter(X11Connection& connection, Display* user, const std::function
   return seen;
 }
 
-// The desktop's own events (openbox settling after its start, the end of an earlier test's window) make a
-// sample due as any other event does: the cases start once the desktop has been quiet for a moment.
-void WaitUntilQuiet(X11Connection& connection) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline &&
-         (connection.ProcessPendingEvents() || BecomesReadable(connection.Fd(), 300))) {
-  }
-}
-
 // A moving pointer wakes RelayPad hundreds of times a second; the mouse task samples it at a bounded rate. An
 // interval no test can outlast shows what is put off, whatever the machine's load.
 TEST_F(ConnectionTest, PutsOffPointerSamplesWhileOnlyMotionComes) {
@@ -138,7 +129,6 @@ TEST_F(ConnectionTest, PutsOffPointerSamplesWhileOnlyMotionComes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     X11Connection connection(desktop().DisplayName(), std::chrono::hours(1));
-    WaitUntilQuiet(connection);
     EXPECT_TRUE(connection.PointerSampleDue());
     RawEventsAfter(connection, user, c.act);
     EXPECT_EQ(connection.PointerSampleDue(), c.due);
@@ -151,11 +141,9 @@ TEST_F(ConnectionTest, AClickWhileASampleIsPutOffMakesItDueAtOnce) {
   XTestFakeMotionEvent(user, DefaultScreen(user), 400, 300, CurrentTime);  // not the manager's root menu
   XSync(user, False);
   X11Connection connection(desktop().DisplayName(), std::chrono::hours(1));
-  WaitUntilQuiet(connection);
   ASSERT_TRUE(connection.PointerSampleDue());
   RawEventsAfter(connection, user, [&] { XTestFakeRelativeMotionEvent(user, 2, 1, CurrentTime); });
   ASSERT_FALSE(connection.PointerSampleDue());
-  XSync(connection.display(), False);  // motion deselected before the click: the buttons must stay selected
   EXPECT_GT(RawEventsAfter(connection, user,
                            [&] {
                              XTestFakeButtonEvent(user, Button3, True, CurrentTime);
@@ -170,19 +158,14 @@ TEST_F(ConnectionTest, MotionWhileASampleIsPutOffDoesNotWakeButTheSampleComes) {
   Display* user = desktop().display();
   const auto move = [&] { XTestFakeRelativeMotionEvent(user, 2, 1, CurrentTime); };
   X11Connection connection(desktop().DisplayName(), std::chrono::milliseconds(50));
-  WaitUntilQuiet(connection);
   ASSERT_TRUE(connection.PointerSampleDue());
   EXPECT_GT(RawEventsAfter(connection, user, move), 0);
   if (connection.PointerSampleDue()) GTEST_SKIP() << "the machine took longer than the interval";
-  // The change of selection is only sent: the server may handle the user's next move before it. (The program's
-  // sample follows it with a round trip of its own.)
-  XSync(connection.display(), False);
   EXPECT_EQ(RawEventsAfter(connection, user, move), 0);
   // The sample owed to the last motion wakes the loop without any further input.
   ASSERT_TRUE(BecomesReadable(connection.Fd()));
   connection.ProcessPendingEvents();
   EXPECT_TRUE(connection.PointerSampleDue());
-  XSync(connection.display(), False);
   EXPECT_GT(RawEventsAfter(connection, user, move), 0);
 }
 
