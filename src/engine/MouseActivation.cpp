@@ -21,6 +21,7 @@ void MouseActivation::TrackMouseActivation() {
   auto isOwn = [&state](platform::TaskHandle t) { return t != 0 && t == state.OwnTaskHandle; };
   const bool overRelayPad = isOwn(task);
 
+  bool handedBack = false;
   if (!overRelayPad) {
     // Only while RelayPad is active: after the user switched between two other programs, handing the
     // activation back would make them take it from each other on every pass.
@@ -30,7 +31,10 @@ void MouseActivation::TrackMouseActivation() {
       // move made before (a busy RelayPad may run no pass in between) is not the user leaving it.
       const bool movedAway =
           state.running && options.AutoDeactive && FrameActiveNoted && !(cursor == LastCursorPos);
-      if (leftRelayPad || movedAway) ActivateWindow(engine_, state.LastActiveWindow);
+      if (leftRelayPad || movedAway) {
+        ActivateWindow(engine_, state.LastActiveWindow);
+        handedBack = true;
+      }
     }
   } else {
     if (options.AutoActive && active != frame) FocusEditBox(engine_);
@@ -41,7 +45,11 @@ void MouseActivation::TrackMouseActivation() {
   LastCursorPos = cursor;
   LastCursorTask = task;
 
-  if (active != frame) {
+  if (handedBack) {
+    // RelayPad is no longer active: a move first seen after a copy activated it again (a busy RelayPad may run
+    // one pass for both) was not made while it was.
+    FrameActiveNoted = false;
+  } else if (active != frame) {
     state.LastActiveWindow = active;
     FrameActiveNoted = false;
   } else if (!FrameActiveNoted) {

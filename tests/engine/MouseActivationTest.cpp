@@ -99,6 +99,21 @@ TEST_F(MouseActivationTest, AutoDeactiveCountsOnlyMovementsMadeWhileRelayPadIsAc
   EXPECT_EQ(windows.GetActiveWindow(), editor);
 }
 
+TEST_F(MouseActivationTest, AutoDeactiveCountsNoMoveAcrossAHandBackThatNoPassSaw) {
+  state.options.AutoDeactive = true;
+  state.running = true;
+  windows.Activate(Frame());
+  OverEditor({760, 140});
+  OverEditor({761, 140});  // moved while RelayPad was active: the activation goes back to the editor
+  ASSERT_EQ(windows.GetActiveWindow(), editor);
+  // The pointer came to rest, and a copy made RelayPad active again, with no pass in between.
+  windows.Activate(Frame());
+  OverEditor({762, 140});
+  EXPECT_EQ(windows.GetActiveWindow(), Frame());
+  OverEditor({762, 140});
+  EXPECT_EQ(windows.GetActiveWindow(), Frame());
+}
+
 TEST_F(MouseActivationTest, AutoDeactiveDoesNotMakeTwoOtherProgramsTakeTheActivationFromEachOther) {
   state.options.AutoDeactive = true;
   state.running = true;
