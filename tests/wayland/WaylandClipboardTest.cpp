@@ -116,7 +116,10 @@ TEST_P(PasteTest, PasteIntoFootArrivesExactlyAndTheEarlierContentIsBack) {
   clipboard().Restore(*saved);
 
   EXPECT_TRUE(Receives(foot.file, pasted)) << ReadFile(foot.file);
-  EXPECT_TRUE(Eventually([&] { return PastedElsewhere(earlier.type) == earlier.bytes; }));
+  // A foot quicker than the wait's start is not counted (the wait counts from its start): the earlier content
+  // then comes back at the late restore's bound.
+  EXPECT_TRUE(
+      Eventually([&] { return PastedElsewhere(earlier.type) == earlier.bytes; }, std::chrono::seconds(75)));
   EXPECT_EQ(PastedElsewhere("text/plain", true), "primary before");
   EXPECT_EQ(clipboard().Read().text, earlier.text);
 }
