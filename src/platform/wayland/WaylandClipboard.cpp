@@ -156,8 +156,7 @@ std::unique_ptr<ClipboardSnapshot> WaylandClipboard::Save() {
   auto snapshot = std::make_unique<Snapshot>();
   Call([&] {
     // A new delivery no longer waits for the last one's receiver: what it is to save is the earlier content.
-    if (lateRestore_) PutBack(lateRestore_->selections, lateRestore_->state);
-    lateRestore_.reset();
+    EndLateRestore();
     std::size_t unsaved = 0;
     for (const Which which : {kClipboard, kPrimary}) {
       const Selection& selection = selections_[which];
@@ -258,6 +257,13 @@ void WaylandClipboard::PutBack(const std::array<std::shared_ptr<const Content>, 
   }
 }
 
+void WaylandClipboard::EndLateRestore() {
+  if (!lateRestore_) return;
+  const LateRestore late = std::move(*lateRestore_);
+  lateRestore_.reset();
+  PutBack(late.selections, late.state);
+}
+
 Clock::time_point WaylandClipboard::LateRestoreDue() const {
   return lateRestore_ ? lateRestore_->bound : Clock::time_point::max();
 }
@@ -350,10 +356,7 @@ void WaylandClipboard::Loop() {
         [[maybe_unused]] const auto read = ::read(wakeFd_.get(), &count, sizeof count);
       }
       StepTransfers();
-      if (lateRestore_ && Clock::now() >= LateRestoreDue()) {
-        PutBack(lateRestore_->selections, lateRestore_->state);
-        lateRestore_.reset();
-      }
+      if (Clock::now() >= LateRestoreDue()) EndLateRestore();
     }
   } catch (const std::exception&) {
     const std::lock_guard lock(mutex_);

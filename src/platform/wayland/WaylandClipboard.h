@@ -126,6 +126,8 @@ class WaylandClipboard final : public Clipboard {
   void SetSelection(Which which, zwlr_data_control_source_v1* source);
   // Puts the content back where RelayPad's paste offer still stands.
   void PutBack(const std::array<std::shared_ptr<const Content>, 2>& selections, const State& state);
+  // Puts back the content whose return waits for a late receiver, if one waits.
+  void EndLateRestore();
   // The late restore's time: a quiet period after the first late fetch of the paste text, or at its bound.
   PipeTransfer::Clock::time_point LateRestoreDue() const;
   std::size_t BytesOf(Which which) const;
