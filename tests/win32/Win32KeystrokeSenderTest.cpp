@@ -114,7 +114,9 @@ bool WindowsKeyDown() { return (GetAsyncKeyState(VK_LWIN) & 0x8000) != 0; }
 
 // The Windows key held as a user holds it. Wine sets the modifiers to the X keyboard's state when one of its
 // windows gets the X focus or the pointer, which may come late, in the middle of a test: with a release a hook
-// sees, or by setting the key's state alone. The watch tells such a run from one that went as meant.
+// sees, or by setting the key's state alone, too briefly for any sampling to catch. So a run is judged by the
+// key events RelayPad sent, which a hook sees whatever Wine does to the state, and a run that starts with the
+// key not held is made again.
 class HeldWindowsKey {
  public:
   HeldWindowsKey() {
@@ -131,79 +133,58 @@ class HeldWindowsKey {
       if (hook != nullptr) UnhookWindowsHookEx(hook);
     });
     started.get_future().wait();
-    sampler_ = std::thread([this] { Sample(); });
-    // Pressed again after Wine let go of it: it does so once for each arrival of the focus or the pointer.
-    for (int press = 0; press < 3 && !WindowsKeyDown(); ++press) {
-      const int before = Spoilt();
-      SendWindowsKey(false);
-      Eventually([&] { return WindowsKeyDown() || Spoilt() != before; });
-    }
-    // A hook sees a release before the key's state changes: none of those is still to come.
-    foreignReleases_ = 0;
-    silentReleases_ = 0;
+    SendWindowsKey(false);
+    Eventually([] { return WindowsKeyDown(); });
   }
   HeldWindowsKey(const HeldWindowsKey&) = delete;
   HeldWindowsKey& operator=(const HeldWindowsKey&) = delete;
   ~HeldWindowsKey() {
-    sampling_ = false;
-    sampler_.join();
     SendWindowsKey(true);
     PostThreadMessageW(hookThreadId_, WM_QUIT, 0, 0);
     hookThread_.join();
   }
 
-  // Whether Wine let go of the key meanwhile: a run that did not happen as meant.
-  bool LetGoByWine() const { return Spoilt() > 0; }
   void LiftByHand() { SendWindowsKey(true); }
+  bool SentAnything() const { return sentReleases_ > 0; }
+  // Whether the events sent since the key was held let go of the key and then pressed it again, the press last.
+  bool LetGoAndPressedAgain() const {
+    return sentReleases_ > 0 && sentPressesAfterRelease_ == sentReleases_.load();
+  }
 
  private:
   static LRESULT CALLBACK OnKey(int code, WPARAM message, LPARAM event) {
     const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(event);
-    if (code == HC_ACTION && watching != nullptr && (key->flags & LLKHF_UP) != 0 && key->vkCode == VK_LWIN) {
-      ++watching->releases_;
-      if ((key->flags & LLKHF_INJECTED) == 0) ++watching->foreignReleases_;
+    if (code == HC_ACTION && watching != nullptr && key->vkCode == VK_LWIN && (key->flags & LLKHF_INJECTED) != 0) {
+      if ((key->flags & LLKHF_UP) != 0) {
+        ++watching->sentReleases_;
+      } else if (watching->sentReleases_ > watching->sentPressesAfterRelease_) {
+        ++watching->sentPressesAfterRelease_;
+      }
     }
     return CallNextHookEx(nullptr, code, message, event);
   }
 
-  int Spoilt() const { return foreignReleases_ + silentReleases_; }
-
-  // A hook sees a release before the key's state changes: a key found up with no release seen was set so.
-  void Sample() {
-    bool wasDown = WindowsKeyDown();
-    int releases = releases_;
-    while (sampling_) {
-      const bool down = WindowsKeyDown();
-      if (wasDown && !down && releases_ == releases) ++silentReleases_;
-      wasDown = down;
-      releases = releases_;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  }
-
   static inline thread_local HeldWindowsKey* watching = nullptr;
-  std::atomic<int> releases_ = 0;
-  std::atomic<int> foreignReleases_ = 0;
-  std::atomic<int> silentReleases_ = 0;
-  std::atomic<bool> sampling_ = true;
+  std::atomic<int> sentReleases_ = 0;
+  std::atomic<int> sentPressesAfterRelease_ = 0;
   std::thread hookThread_;
   DWORD hookThreadId_ = 0;
-  std::thread sampler_;
 };
 
 // A run that Wine spoiled (see HeldWindowsKey) is made again, a few times.
-constexpr int kRunsWineMaySpoil = 3;
+constexpr int kRunsWineMaySpoil = 5;
 
 TEST_F(Win32KeystrokeSenderTest, AHeldModifierDoesNotChangeWhatIsTypedAndIsPressedAgainWhileStillHeld) {
   for (int run = 1;; ++run) {
     SetWindowTextW(receiver_.Edit(), L"");
     HeldWindowsKey held;
-    const bool heldAtStart = WindowsKeyDown();
+    if (!WindowsKeyDown() && run < kRunsWineMaySpoil) continue;
+    ASSERT_TRUE(WindowsKeyDown()) << "Wine let go of the key before each run";
     ASSERT_EQ(keys_.SendKeys(Receiver(), "abc~def"), SendResult::Delivered);
-    const bool down = WindowsKeyDown();
-    if ((!heldAtStart || !down) && held.LetGoByWine() && run < kRunsWineMaySpoil) continue;
-    EXPECT_TRUE(heldAtStart);
-    EXPECT_TRUE(down) << "pressed again by the time the delivery ends";
+    // Found up with nothing sent: Wine let go of it before RelayPad looked.
+    if (!held.SentAnything() && !WindowsKeyDown() && run < kRunsWineMaySpoil) continue;
+    EXPECT_TRUE(Eventually([&] { return held.LetGoAndPressedAgain(); }))
+        << "let go for the typing and pressed again by the time the delivery ends";
     EXPECT_EQ(receiver_.Text(), L"abc\r\ndef");
     return;
   }
@@ -213,8 +194,8 @@ TEST_F(Win32KeystrokeSenderTest, AModifierLetGoDuringTheTypingIsNotPressedAgain)
   for (int run = 1;; ++run) {
     SetWindowTextW(receiver_.Edit(), L"");
     HeldWindowsKey held;
-    if (!WindowsKeyDown() && held.LetGoByWine() && run < kRunsWineMaySpoil) continue;
-    ASSERT_TRUE(WindowsKeyDown());
+    if (!WindowsKeyDown() && run < kRunsWineMaySpoil) continue;
+    ASSERT_TRUE(WindowsKeyDown()) << "Wine let go of the key before each run";
     receiver_.OnNextChange([&held] { held.LiftByHand(); });
     const std::string text(200, 'r');
     ASSERT_EQ(keys_.SendKeys(Receiver(), text), SendResult::Delivered);
