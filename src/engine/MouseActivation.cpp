@@ -10,6 +10,9 @@ void MouseActivation::TrackMouseActivation() {
   core::AppState& state = engine_.state;
   const core::Options& options = state.options;
 
+  // A pass put off is made up for shortly, with the cursor where it is by then.
+  if (!windows.PointerSampleDue()) return;
+
   const platform::WindowHandle frame = engine_.window.FrameHandle();
   const platform::WindowHandle active = windows.GetActiveWindow();
   const platform::Point cursor = windows.GetCursorPos();

@@ -95,6 +95,10 @@ class WindowSystem {
   // For kVkRightButton or kVkShift: kKeyDown while down, plus kKeyPressedSince when pressed since the previous
   // call; 0 otherwise.
   virtual int GetAsyncKeyState(int virtualKey) = 0;
+  // Whether the mouse task samples the cursor at this pass. A backend may answer false while nothing but pointer
+  // motion has come from the window system since a sample made moments ago; it then wakes the event pump for a
+  // pass where it is due. Never fails.
+  virtual bool PointerSampleDue() { return true; }
   // The folder that holds the settings file; it may not exist yet.
   virtual std::string ProfileDirectory() = 0;
 };

@@ -89,6 +89,103 @@ TEST_F(ConnectionTest, WakesForPointerInputHandledWhileWaiting) {
   EXPECT_FALSE(BecomesReadable(connection().Fd(), 0));
 }
 
+// How many raw pointer events the connection has handled once the server has processed what the user did.
+int RawEventsAfter(X11Connection& connection, Display* user, const std::function<void()>& act) {
+  int seen = 0;
+  const int id = connection.AddEventListener([&](XEvent& event) { seen += event.type == GenericEvent; });
+  act();
+  XSync(user, False);
+  XSync(connection.display(), False);  // its reply comes after every event the server sent before it
+  connection.ProcessPendingEvents();
+  connection.RemoveEventListener(id);
+  return seen;
+}
+
+// The desktop's own events (openbox settling after its start, the end of an earlier test's window) make a
+// sample due as any other event does: the cases start once the desktop has been quiet for a moment.
+void WaitUntilQuiet(X11Connection& connection) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline &&
+         (connection.ProcessPendingEvents() || BecomesReadable(connection.Fd(), 300))) {
+  }
+}
+
+// A moving pointer wakes RelayPad hundreds of times a second; the mouse task samples it at a bounded rate. An
+// interval no test can outlast shows what is put off, whatever the machine's load.
+TEST_F(ConnectionTest, PutsOffPointerSamplesWhileOnlyMotionComes) {
+  Display* user = desktop().display();
+  DesktopClient xterm;  // started by its case: the window manager's work for it is then part of that case
+  const struct {
+    const char* name;
+    std::function<void()> act;
+    bool due;
+  } cases[] = {
+      {"nothing", [] {}, false},
+      {"motion", [&] { XTestFakeRelativeMotionEvent(user, 3, 2, CurrentTime); }, false},
+      {"right click",
+       [&] {
+         XTestFakeButtonEvent(user, Button3, True, CurrentTime);
+         XTestFakeButtonEvent(user, Button3, False, CurrentTime);
+       },
+       true},
+      {"a window opens and is activated",
+       [&] {
+         xterm = desktop().StartXterm({"-T", "activated"});
+         desktop().Activate(xterm.window);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    X11Connection connection(desktop().DisplayName(), std::chrono::hours(1));
+    WaitUntilQuiet(connection);
+    EXPECT_TRUE(connection.PointerSampleDue());
+    RawEventsAfter(connection, user, c.act);
+    EXPECT_EQ(connection.PointerSampleDue(), c.due);
+  }
+}
+
+TEST_F(ConnectionTest, AClickWhileASampleIsPutOffMakesItDueAtOnce) {
+  Display* user = desktop().display();
+  DesktopClient xterm = desktop().StartXterm({"-T", "clicked", "-geometry", "80x24+200+200"});
+  XTestFakeMotionEvent(user, DefaultScreen(user), 400, 300, CurrentTime);  // not the manager's root menu
+  XSync(user, False);
+  X11Connection connection(desktop().DisplayName(), std::chrono::hours(1));
+  WaitUntilQuiet(connection);
+  ASSERT_TRUE(connection.PointerSampleDue());
+  RawEventsAfter(connection, user, [&] { XTestFakeRelativeMotionEvent(user, 2, 1, CurrentTime); });
+  ASSERT_FALSE(connection.PointerSampleDue());
+  XSync(connection.display(), False);  // motion deselected before the click: the buttons must stay selected
+  EXPECT_GT(RawEventsAfter(connection, user,
+                           [&] {
+                             XTestFakeButtonEvent(user, Button3, True, CurrentTime);
+                             XTestFakeButtonEvent(user, Button3, False, CurrentTime);
+                           }),
+            0);
+  EXPECT_TRUE(connection.PointerSampleDue());
+  EXPECT_TRUE(connection.TakeRightButtonPressed());
+}
+
+TEST_F(ConnectionTest, MotionWhileASampleIsPutOffDoesNotWakeButTheSampleComes) {
+  Display* user = desktop().display();
+  const auto move = [&] { XTestFakeRelativeMotionEvent(user, 2, 1, CurrentTime); };
+  X11Connection connection(desktop().DisplayName(), std::chrono::milliseconds(50));
+  WaitUntilQuiet(connection);
+  ASSERT_TRUE(connection.PointerSampleDue());
+  EXPECT_GT(RawEventsAfter(connection, user, move), 0);
+  if (connection.PointerSampleDue()) GTEST_SKIP() << "the machine took longer than the interval";
+  // The change of selection is only sent: the server may handle the user's next move before it. (The program's
+  // sample follows it with a round trip of its own.)
+  XSync(connection.display(), False);
+  EXPECT_EQ(RawEventsAfter(connection, user, move), 0);
+  // The sample owed to the last motion wakes the loop without any further input.
+  ASSERT_TRUE(BecomesReadable(connection.Fd()));
+  connection.ProcessPendingEvents();
+  EXPECT_TRUE(connection.PointerSampleDue());
+  XSync(connection.display(), False);
+  EXPECT_GT(RawEventsAfter(connection, user, move), 0);
+}
+
 TEST_F(ConnectionTest, PassesEventsToListenersUntilRemoved) {
   int seen = 0;
   const int id = connection().AddEventListener([&](XEvent&) { ++seen; });

@@ -197,6 +197,46 @@ TEST_F(WindowSystemTest, FindsTheClientUnderAPointAndTheDesktopElsewhere) {
   EXPECT_TRUE(Eventually([&] { return windows().WindowFromPoint(inside) == next.window; }));
 }
 
+// The mouse task reads the active window, the cursor, the window under it and its process on every sample, and
+// each answer is kept until an event may have changed it: what other programs do must still show.
+TEST_F(WindowSystemTest, FollowsWhatOtherProgramsDoUnderARestingPointer) {
+  Display* user = desktop().display();
+  DesktopClient lower = desktop().StartXterm({"-T", "lower", "-geometry", "40x10+100+100"});
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(user, lower.window, &attributes));
+  XTestFakeMotionEvent(user, DefaultScreen(user), 100 + attributes.width / 2, 100 + attributes.height / 2,
+                       CurrentTime);
+  XSync(user, False);
+  const auto under = [&] { return windows().WindowFromPoint(windows().GetCursorPos()); };
+  const auto becomes = [&](auto read, WindowHandle expected) {
+    return Eventually([&] { return read() == expected; });
+  };
+  const auto active = [&] { return windows().GetActiveWindow(); };
+  const auto taskUnder = [&] { return windows().GetWindowTask(under()); };
+  ASSERT_TRUE(becomes(under, lower.window));
+  EXPECT_EQ(under(), lower.window);
+  ASSERT_TRUE(becomes(active, lower.window));
+  EXPECT_EQ(taskUnder(), windows().GetWindowTask(lower.window));
+
+  DesktopClient upper = desktop().StartXterm({"-T", "upper", "-geometry", "40x10+100+100"});
+  EXPECT_TRUE(becomes(under, upper.window)) << "a window opened over it";
+  EXPECT_TRUE(becomes(active, upper.window)) << "the new window activated";
+  EXPECT_TRUE(becomes(taskUnder, windows().GetWindowTask(upper.window)));
+  EXPECT_NE(windows().GetWindowTask(upper.window), windows().GetWindowTask(lower.window));
+
+  desktop().Activate(lower.window);
+  EXPECT_TRUE(becomes(active, lower.window)) << "activated by another program";
+  EXPECT_TRUE(becomes(under, lower.window)) << "raised with its activation";
+
+  XMoveWindow(user, lower.window, 700, 500);
+  XSync(user, False);
+  EXPECT_TRUE(becomes(under, upper.window)) << "moved away";
+
+  upper.process.reset();
+  EXPECT_TRUE(becomes(under, windows().GetDesktopHwnd())) << "closed";
+  EXPECT_TRUE(Eventually([&] { return active() != upper.window; })) << "the active window closed";
+}
+
 TEST_F(WindowSystemTest, ReadsTheCursorAndTheKeysAsTheUserMovesAndPresses) {
   // Over a window: a right click on the bare desktop would open the window manager's menu.
   DesktopClient xterm = desktop().StartXterm({"-T", "clicked", "-geometry", "80x24+200+200"});

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,7 +16,8 @@
 
 namespace relaypad::platform::x11 {
 
-X11Connection::X11Connection(const std::string& displayName) {
+X11Connection::X11Connection(const std::string& displayName, std::chrono::milliseconds sampleInterval)
+    : sampleInterval_(sampleInterval) {
   InitXlibThreads();
   InstallErrorHandlers();
   display_.reset(XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str()));
@@ -23,11 +25,13 @@ X11Connection::X11Connection(const std::string& displayName) {
   root_ = DefaultRootWindow(display_.get());
   atoms_ = InternAtoms(display_.get());
   queuedFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  sampleTimerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
   wakeFd_ = epoll_create1(EPOLL_CLOEXEC);
   epoll_event readable{EPOLLIN, {}};
-  if (queuedFd_ < 0 || wakeFd_ < 0 ||
+  if (queuedFd_ < 0 || sampleTimerFd_ < 0 || wakeFd_ < 0 ||
       epoll_ctl(wakeFd_, EPOLL_CTL_ADD, ConnectionNumber(display_.get()), &readable) != 0 ||
-      epoll_ctl(wakeFd_, EPOLL_CTL_ADD, queuedFd_, &readable) != 0) {
+      epoll_ctl(wakeFd_, EPOLL_CTL_ADD, queuedFd_, &readable) != 0 ||
+      epoll_ctl(wakeFd_, EPOLL_CTL_ADD, sampleTimerFd_, &readable) != 0) {
     Close();
     throw PlatformError("cannot watch the X connection");
   }
@@ -38,6 +42,7 @@ X11Connection::~X11Connection() { Close(); }
 
 void X11Connection::Close() {
   if (wakeFd_ >= 0) close(wakeFd_);
+  if (sampleTimerFd_ >= 0) close(sampleTimerFd_);
   if (queuedFd_ >= 0) close(queuedFd_);
 }
 
@@ -66,29 +71,38 @@ void X11Connection::SelectRootEvents() {
     xinputOpcode_ = -1;
     return;
   }
+  SelectRawPointerEvents(true);
+  // In effect once the connection is made: what the user does next wakes RelayPad.
+  XSync(display_.get(), False);
+}
+
+void X11Connection::SelectRawPointerEvents(bool withMotion) {
+  motionSelected_ = withMotion;
+  if (xinputOpcode_ < 0) return;
   std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
-  XISetMask(bits.data(), XI_RawMotion);
+  if (withMotion) XISetMask(bits.data(), XI_RawMotion);
   XISetMask(bits.data(), XI_RawButtonPress);
   XISetMask(bits.data(), XI_RawButtonRelease);
   XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
   XISelectEvents(display_.get(), root_, &mask, 1);
-  // In effect once the connection is made: what the user does next wakes RelayPad.
-  XSync(display_.get(), False);
 }
 
 bool X11Connection::ProcessPendingEvents() {
   std::uint64_t notes = 0;
   [[maybe_unused]] const ssize_t drained = read(queuedFd_, &notes, sizeof notes);  // EAGAIN when none: fine
+  std::uint64_t expirations = 0;
+  [[maybe_unused]] const ssize_t expired = read(sampleTimerFd_, &expirations, sizeof expirations);  // likewise
+  if (!deferred_.empty()) eventSinceSample_ = true;
   for (auto& work : std::exchange(deferred_, {})) work();
   const bool any = HandleQueuedEvents();
   // The pass that follows this call samples the pointer afresh.
-  inputUnannounced_ = false;
+  unannounced_ = false;
   return any;
 }
 
 bool X11Connection::HandlePendingEvents() {
   const bool any = HandleQueuedEvents();
-  AnnounceInput();
+  AnnounceHandled();
   return any;
 }
 
@@ -113,8 +127,8 @@ void X11Connection::Announce() {
   [[maybe_unused]] const ssize_t written = write(queuedFd_, &note, sizeof note);  // cannot fail short of overflow
 }
 
-void X11Connection::AnnounceInput() {
-  if (std::exchange(inputUnannounced_, false)) Announce();
+void X11Connection::AnnounceHandled() {
+  if (std::exchange(unannounced_, false)) Announce();
 }
 
 bool X11Connection::WaitForEvent(const std::function<bool(const XEvent&)>& match,
@@ -126,14 +140,14 @@ bool X11Connection::WaitForEvent(const std::function<bool(const XEvent&)>& match
       XNextEvent(display_.get(), &event);
       Handle(event);
       if (match(event)) {
-        AnnounceInput();
+        AnnounceHandled();
         return true;
       }
     }
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     if (left <= 0) {
-      AnnounceInput();
+      AnnounceHandled();
       return false;
     }
     pollfd readable{ConnectionNumber(display_.get()), POLLIN, 0};
@@ -159,7 +173,51 @@ bool X11Connection::TakeRightButtonPressed() {
   return std::exchange(rightButtonPressed_, false);
 }
 
+bool X11Connection::PointerSampleDue() {
+  // Events still unread need not be read here: one that makes a sample due wakes a pass of its own.
+  const auto now = std::chrono::steady_clock::now();
+  if (!eventSinceSample_ && now - lastSample_ < sampleInterval_) {
+    if (!sampleTimerArmed_) {
+      const auto due = std::chrono::duration_cast<std::chrono::nanoseconds>(
+          (lastSample_ + sampleInterval_).time_since_epoch());  // steady_clock counts CLOCK_MONOTONIC
+      itimerspec at{};
+      at.it_value.tv_sec = static_cast<time_t>(due.count() / 1'000'000'000);
+      at.it_value.tv_nsec = static_cast<long>(due.count() % 1'000'000'000);
+      sampleTimerArmed_ = timerfd_settime(sampleTimerFd_, TFD_TIMER_ABSTIME, &at, nullptr) == 0;
+    }
+    // Without a timer the pass is not put off: the final position must not wait for the next event.
+    if (sampleTimerArmed_) {
+      // Until the sample the timer owes, further motions tell nothing: they need not wake RelayPad.
+      if (motionSelected_) {
+        SelectRawPointerEvents(false);
+        XFlush(display_.get());
+      }
+      return false;
+    }
+  }
+  if (std::exchange(sampleTimerArmed_, false)) {
+    const itimerspec off{};
+    timerfd_settime(sampleTimerFd_, 0, &off, nullptr);
+  }
+  // Before the sample's own requests: a motion after them wakes RelayPad again, one before them is in them.
+  if (!motionSelected_) {
+    SelectRawPointerEvents(true);
+    XFlush(display_.get());
+  }
+  lastSample_ = now;
+  eventSinceSample_ = false;
+  return true;
+}
+
 void X11Connection::Handle(XEvent& event) {
+  const bool motion = event.type == GenericEvent && event.xcookie.extension == xinputOpcode_ &&
+                      event.xcookie.evtype == XI_RawMotion;
+  if (!motion) eventSinceSample_ = true;
+  unannounced_ = true;
+  // Structure events on the root: its own, and its children's through SubstructureNotify.
+  if (event.type >= CreateNotify && event.type <= CirculateRequest && event.xany.window == root_) {
+    ++topLevelChanges_;
+  }
   if (event.type == xkbEventBase_) {
     ++keyboardMapChanges_;
   } else if (event.type == MappingNotify) {
@@ -171,7 +229,6 @@ void X11Connection::Handle(XEvent& event) {
         static_cast<const XIRawEvent*>(event.xcookie.data)->detail == Button3) {
       rightButtonPressed_ = true;
     }
-    inputUnannounced_ = true;
     XFreeEventData(display_.get(), &event.xcookie);
   }
   // A listener may remove itself (or another) while it runs: hold each one while calling it.

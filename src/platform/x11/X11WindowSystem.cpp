@@ -12,6 +12,7 @@
 #include "platform/x11/X11ClientWindows.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Errors.h"
+#include "platform/x11/X11KeyboardFocus.h"
 #include "platform/x11/X11ProfileDirectory.h"
 #include "platform/x11/X11Properties.h"
 #include "platform/x11/X11WindowTitle.h"
@@ -52,8 +53,17 @@ void SendToRoot(const X11Connection& connection, Window window, Atom type, std::
 }  // namespace
 
 X11WindowSystem::X11WindowSystem(X11Connection& connection, ScreensSource screens)
-    : connection_(connection), screens_(std::move(screens)) {
+    : connection_(connection),
+      screens_(std::move(screens)),
+      activation_(std::make_unique<ActivationWatch>(connection)) {
   EnsureUtf8Ctype();
+}
+
+X11WindowSystem::~X11WindowSystem() = default;
+
+std::uint64_t X11WindowSystem::TopLevelChangesSoFar() {
+  connection_.HandlePendingEvents();
+  return connection_.TopLevelChanges();
 }
 
 namespace {
@@ -71,19 +81,30 @@ Window FocusedTopLevel(const X11Connection& connection) {
 
 WindowHandle X11WindowSystem::GetActiveWindow() {
   QueuedEventsNote note(connection_);
+  if (!activation_->TakeChange() && knownActive_) return *knownActive_;
+  const ActiveReading reading = ReadActiveWindow();
+  // A window not yet found (a client the manager names before it has marked it managed) is looked for again.
+  knownActive_.reset();
+  if (reading.announced && reading.window != 0) knownActive_ = reading.window;
+  return reading.window;
+}
+
+X11WindowSystem::ActiveReading X11WindowSystem::ReadActiveWindow() {
   if (EwmhWindowManagerRunning(connection_)) {
     auto active =
         ReadLongs(connection_.display(), connection_.root(), connection_.atoms().netActiveWindow, XA_WINDOW);
-    if (active && !active->empty() && (*active)[0] != None) return ClientAtOrBelow(connection_, (*active)[0]);
+    if (active && !active->empty() && (*active)[0] != None) {
+      return {ClientAtOrBelow(connection_, (*active)[0]), true};
+    }
     // A manager may name no window for a moment while the focus passes from one to another (openbox, when it
     // sees the one's focus go before the other's arrives): the window the focus has reached is the active one.
     const Window focused = FocusedTopLevel(connection_);
-    return focused != None ? ClientAtOrBelow(connection_, focused) : 0;
+    return {focused != None ? ClientAtOrBelow(connection_, focused) : 0, false};
   }
   const Window focused = FocusedTopLevel(connection_);
-  if (focused == None) return 0;
+  if (focused == None) return {};
   const Window client = ClientAtOrBelow(connection_, focused);
-  return client != None ? client : focused;
+  return {client != None ? client : focused, false};
 }
 
 Point X11WindowSystem::GetCursorPos() {
@@ -96,26 +117,41 @@ Point X11WindowSystem::GetCursorPos() {
   int y = 0;
   unsigned int mask = 0;
   if (!XQueryPointer(connection_.display(), connection_.root(), &root, &child, &rootX, &rootY, &x, &y, &mask)) {
+    pointer_.reset();
     return {};
   }
-  return screens_ ? DeviceToForms(screens_(), {rootX, rootY}) : Point{rootX, rootY};
+  const Point at = screens_ ? DeviceToForms(screens_(), {rootX, rootY}) : Point{rootX, rootY};
+  // Events the reply brought along are left to whoever handles them next: any top-level change among them
+  // counts as one after this reading.
+  pointer_ = PointerReading{at, child, connection_.TopLevelChanges()};
+  return at;
 }
 
 WindowHandle X11WindowSystem::WindowFromPoint(Point screen) {
   QueuedEventsNote note(connection_);
-  const Point device = screens_ ? FormsToDevice(screens_(), screen) : screen;
+  const std::uint64_t changes = TopLevelChangesSoFar();
   Window child = None;
-  int x = 0;
-  int y = 0;
-  if (!XTranslateCoordinates(connection_.display(), connection_.root(), connection_.root(), device.x, device.y, &x,
-                             &y, &child) ||
-      child == None) {
-    return connection_.root();
+  // The cursor reading found the window under its point already, and the top-level windows are as they were.
+  if (pointer_ && pointer_->at == screen && pointer_->topLevelChanges == changes) {
+    child = ToWindow(pointer_->topLevel);
+  } else {
+    const Point device = screens_ ? FormsToDevice(screens_(), screen) : screen;
+    int x = 0;
+    int y = 0;
+    if (!XTranslateCoordinates(connection_.display(), connection_.root(), connection_.root(), device.x, device.y,
+                               &x, &y, &child)) {
+      return connection_.root();
+    }
   }
+  if (child == None) return connection_.root();
   // Known from an earlier call while it is still a client inside that top-level window.
   if (const auto known = clientInTopLevel_.find(child); known != clientInTopLevel_.end()) {
-    const Window client = ToWindow(known->second);
-    if (WmStateOf(connection_, client) && TopLevelAncestor(connection_, client) == child) return client;
+    const Window client = ToWindow(known->second.found);
+    if (known->second.topLevelChanges == changes) return client;
+    if (WmStateOf(connection_, client) && TopLevelAncestor(connection_, client) == child) {
+      known->second.topLevelChanges = changes;
+      return client;
+    }
     clientInTopLevel_.erase(known);
   }
   // A window without a client inside is unmanaged (a menu, a tooltip) and a top-level of its own.
@@ -123,7 +159,7 @@ WindowHandle X11WindowSystem::WindowFromPoint(Point screen) {
   if (client == None) return child;
   constexpr std::size_t kKnownTopLevels = 256;  // closed windows' entries are not kept without end
   if (clientInTopLevel_.size() >= kKnownTopLevels) clientInTopLevel_.clear();
-  clientInTopLevel_[child] = client;
+  clientInTopLevel_[child] = {child, client, changes};
   return client;
 }
 
@@ -131,7 +167,15 @@ WindowHandle X11WindowSystem::GetDesktopHwnd() { return connection_.root(); }
 
 TaskHandle X11WindowSystem::GetWindowTask(WindowHandle window) {
   QueuedEventsNote note(connection_);
-  return TaskOfWindow(connection_, ToWindow(window));
+  // A window keeps its process; its handle is taken by another only after it is gone, which its top-level's
+  // closing announces.
+  const std::uint64_t changes = TopLevelChangesSoFar();
+  if (taskOfWindow_.of == window && taskOfWindow_.topLevelChanges == changes && window != 0) {
+    return taskOfWindow_.found;
+  }
+  const TaskHandle task = TaskOfWindow(connection_, ToWindow(window));
+  taskOfWindow_ = task != 0 ? Known{window, task, changes} : Known{};
+  return task;
 }
 
 std::vector<WindowHandle> X11WindowSystem::TopLevelWindows() {
@@ -190,7 +234,8 @@ bool X11WindowSystem::WaitUntilActive(WindowHandle window, std::chrono::millisec
   const Window root = connection_.root();
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    if (GetActiveWindow() == window) return true;
+    // Read afresh each time, not only where an event announced a change.
+    if (ReadActiveWindow().window == window) return true;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left <= 0ms) return false;
     // The property is read again at least every few milliseconds, in case a manager changes it unannounced.
@@ -229,6 +274,8 @@ int X11WindowSystem::GetAsyncKeyState(int virtualKey) {
   const bool pressedSince = connection_.TakeRightButtonPressed();
   return ((mask & Button3Mask) != 0 ? kKeyDown : 0) | (pressedSince ? kKeyPressedSince : 0);
 }
+
+bool X11WindowSystem::PointerSampleDue() { return connection_.PointerSampleDue(); }
 
 std::string X11WindowSystem::ProfileDirectory() {
   // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing in RelayPad changes the environment
