@@ -109,6 +109,7 @@ TEST_P(PasteTest, PasteIntoFootArrivesExactlyAndTheEarlierContentIsBack) {
   const std::string pasted = "pasted テキスト ✓ {+}";
   clipboard().OfferPasteText(pasted);
   EXPECT_EQ(clipboard().Read().text, earlier.text);  // the paste text is not news
+  clipboard().BeforePasteKey();
   ASSERT_EQ(keys.SendKeys(foot.window, "+{INSERT}"), SendResult::Delivered);
   // A foot slowed down by a busy machine may fetch after the wait ran out: then it is served late, the same text.
   const SendResult fetch = clipboard().WaitForPasteFetch(windows().GetWindowTask(foot.window));
@@ -116,10 +117,7 @@ TEST_P(PasteTest, PasteIntoFootArrivesExactlyAndTheEarlierContentIsBack) {
   clipboard().Restore(*saved);
 
   EXPECT_TRUE(Receives(foot.file, pasted)) << ReadFile(foot.file);
-  // A foot quicker than the wait's start is not counted (the wait counts from its start): the earlier content
-  // then comes back at the late restore's bound.
-  EXPECT_TRUE(
-      Eventually([&] { return PastedElsewhere(earlier.type) == earlier.bytes; }, std::chrono::seconds(75)));
+  EXPECT_TRUE(Eventually([&] { return PastedElsewhere(earlier.type) == earlier.bytes; }));
   EXPECT_EQ(PastedElsewhere("text/plain", true), "primary before");
   EXPECT_EQ(clipboard().Read().text, earlier.text);
 }
