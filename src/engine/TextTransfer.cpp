@@ -79,7 +79,11 @@ SendResult SendAsPaste(Engine& engine, platform::WindowHandle window, std::strin
   ClipboardRestorer restorer(clipboard);
   clipboard.OfferPasteText(text);
   SendResult delivery = SendResult::ReceiverLost;
-  if (ActivateReceiver(engine, window)) delivery = SendKeys(engine, window, kPasteKey);
+  if (ActivateReceiver(engine, window)) {
+    // Marked before the key, not after: a quick receiver fetches while the key is still being sent.
+    clipboard.BeforePasteKey();
+    delivery = SendKeys(engine, window, kPasteKey);
+  }
   if (delivery == SendResult::Delivered) {
     delivery = clipboard.WaitForPasteFetch(engine.platform.windows.GetWindowTask(window));
   }

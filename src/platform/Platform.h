@@ -164,6 +164,9 @@ class Clipboard {
   // Offers the text where the paste key takes it from, as temporary content that Read() does not report.
   // Throws PlatformError on failure.
   virtual void OfferPasteText(std::string_view text) = 0;
+  // Called just before the paste key goes out: where the system does not say who fetched, only fetches from now
+  // on count as the receiver's (a clipboard watcher's fetch of the fresh offer does not). Throws PlatformError.
+  virtual void BeforePasteKey() = 0;
   // Waits until a program of `receiver` has fetched the offered text and a short quiet period has passed
   // (Delivered), or an upper bound ran out (PasteNotFetched; longer while the receiver's process is stopped), or
   // the run was asked to end (Stopped, QuitRequest.h). Without a fetch the receiver's late request gets the

@@ -186,6 +186,18 @@ TEST_F(PasteTest, ReceiverThatNeverFetchesStillGetsTheClipboardBackAndIsReported
   EXPECT_EQ(desktop.forms.BeepCount(), 1);
 }
 
+// Where the system does not say who fetched, a clipboard watcher (here in the receiver's own program) fetching the
+// fresh offer before the paste key is no paste.
+TEST_F(PasteTest, AFetchBeforeThePasteKeyIsNoPaste) {
+  clipboard.Copy("kept");
+  clipboard.WatchOffers(windows.GetWindowTask(editor));
+  keys.IgnorePasteKey(editor);
+  EXPECT_EQ(SendTextToWindow(engine, editor, "text"), SendResult::PasteNotFetched);
+  keys.IgnorePasteKey(editor, false);
+  EXPECT_EQ(SendTextToWindow(engine, editor, "text"), SendResult::Delivered);
+  EXPECT_EQ(clipboard.Content(), (ClipboardContent{.text = "kept"}));
+}
+
 TEST_F(PasteTest, FailingPasteKeyLeavesNoTemporaryTextOnTheClipboard) {
   clipboard.Copy("kept");
   keys.FailNextSendKeys();
@@ -232,6 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"SaveClipboard", true, ClipboardOperation::Save, InjectedFailure::PlatformError,
                     kClipboardFailed},
         FailureCase{"OfferPasteText", true, ClipboardOperation::OfferPasteText, InjectedFailure::PlatformError,
+                    kClipboardFailed},
+        FailureCase{"MarkPasteKey", true, ClipboardOperation::BeforePasteKey, InjectedFailure::PlatformError,
                     kClipboardFailed},
         FailureCase{"PasteTextTooLarge", true, ClipboardOperation::OfferPasteText, InjectedFailure::TextTooLarge,
                     kTextTooLarge},

@@ -83,6 +83,7 @@ TEST_F(SimKeyboardTest, ShiftInsertPastesTheOfferedTextAndCountsAsAFetch) {
   clipboard.Copy("before");
   clipboard.OfferPasteText("line1\r\nline2");
   EXPECT_EQ(clipboard.WaitForPasteFetch(windows.GetWindowTask(editor)), SendResult::PasteNotFetched);
+  clipboard.BeforePasteKey();
   EXPECT_EQ(keys.SendKeys(editor, "+{INSERT}"), SendResult::Delivered);
   EXPECT_EQ(keys.ReceivedText(editor), "line1\nline2");
   EXPECT_EQ(clipboard.WaitForPasteFetch(windows.GetWindowTask(editor)), SendResult::Delivered);
@@ -101,6 +102,7 @@ TEST_F(SimKeyboardTest, WithoutAnOfferThePasteTakesTheClipboardText) {
 TEST_F(SimKeyboardTest, AWindowIgnoringThePasteKeyFetchesNothing) {
   keys.IgnorePasteKey(editor);
   clipboard.OfferPasteText("x");
+  clipboard.BeforePasteKey();
   keys.SendKeys(editor, "+{INSERT}");
   EXPECT_EQ(keys.ReceivedText(editor), "");
   EXPECT_EQ(clipboard.WaitForPasteFetch(windows.GetWindowTask(editor)), SendResult::PasteNotFetched);

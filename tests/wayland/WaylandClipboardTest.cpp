@@ -11,6 +11,12 @@ namespace {
 
 using namespace std::string_literals;
 
+// A case's name as a test's name takes it.
+std::string CaseName(std::string name) {
+  for (char& c : name) c = c == ' ' ? '_' : c;
+  return name;
+}
+
 class ClipboardTest : public SwayTest {
  protected:
   void SetUp() override {
@@ -109,6 +115,7 @@ TEST_P(PasteTest, PasteIntoFootArrivesExactlyAndTheEarlierContentIsBack) {
   const std::string pasted = "pasted テキスト ✓ {+}";
   clipboard().OfferPasteText(pasted);
   EXPECT_EQ(clipboard().Read().text, earlier.text);  // the paste text is not news
+  clipboard().BeforePasteKey();
   ASSERT_EQ(keys.SendKeys(foot.window, "+{INSERT}"), SendResult::Delivered);
   // A foot slowed down by a busy machine may fetch after the wait ran out: then it is served late, the same text.
   const SendResult fetch = clipboard().WaitForPasteFetch(windows().GetWindowTask(foot.window));
@@ -116,10 +123,7 @@ TEST_P(PasteTest, PasteIntoFootArrivesExactlyAndTheEarlierContentIsBack) {
   clipboard().Restore(*saved);
 
   EXPECT_TRUE(Receives(foot.file, pasted)) << ReadFile(foot.file);
-  // A foot quicker than the wait's start is not counted (the wait counts from its start): the earlier content
-  // then comes back at the late restore's bound.
-  EXPECT_TRUE(
-      Eventually([&] { return PastedElsewhere(earlier.type) == earlier.bytes; }, std::chrono::seconds(75)));
+  EXPECT_TRUE(Eventually([&] { return PastedElsewhere(earlier.type) == earlier.bytes; }));
   EXPECT_EQ(PastedElsewhere("text/plain", true), "primary before");
   EXPECT_EQ(clipboard().Read().text, earlier.text);
 }
@@ -153,6 +157,54 @@ TEST_F(ClipboardTest, AReceiverFetchingAfterTheWaitGetsThePasteTextAndThenTheEar
   EXPECT_TRUE(Eventually([&] { return PastedElsewhere("text/plain") == "earlier"; }));
   EXPECT_EQ(clipboard().Read().text, "earlier");
 }
+
+struct FetchCase {
+  const char* name;
+  bool watcherBeforeKey;    // a clipboard watcher fetches the fresh offer before the paste key
+  bool receiverBeforeWait;  // the receiver fetches after the key, before the wait has begun
+  SendResult result;
+};
+
+const FetchCase kFetches[] = {
+    {"watcher before the key", true, false, SendResult::PasteNotFetched},
+    {"receiver before the wait", false, true, SendResult::Delivered},
+    {"watcher then receiver", true, true, SendResult::Delivered},
+};
+
+void PrintTo(const FetchCase& fetch, std::ostream* out) { *out << fetch.name; }
+
+class FetchTest : public ClipboardTest, public ::testing::WithParamInterface<FetchCase> {};
+
+// Only fetches after the paste key count, however quick: the earlier content, a picture here (a paste text's
+// fetch cannot take it, so no late fetch ends a late restore), comes back at once after a counted one.
+TEST_P(FetchTest, CountsFetchesFromThePasteKeyOn) {
+  const FetchCase& fetch = GetParam();
+  const std::string picture = "\x89PNG\r\n\x1a\n\0\0"s;
+  clipboard().SetText("marker");
+  const auto before = clipboard().ChangeCount();
+  const auto copy = CopyElsewhere(picture, "image/png");
+  ASSERT_TRUE(ReadsEventually("", before));
+  const auto saved = clipboard().Save();
+  clipboard().OfferPasteText("offered");
+  if (fetch.watcherBeforeKey) {
+    EXPECT_EQ(PastedElsewhere("text/plain"), "offered");
+  }
+  clipboard().BeforePasteKey();
+  if (fetch.receiverBeforeWait) {
+    EXPECT_EQ(PastedElsewhere("text/plain"), "offered");
+  }
+  EXPECT_EQ(clipboard().WaitForPasteFetch(0), fetch.result);
+  clipboard().Restore(*saved);
+  // Not fetched in time: the late receiver still gets the paste text.
+  if (fetch.result == SendResult::PasteNotFetched) {
+    EXPECT_EQ(PastedElsewhere("text/plain"), "offered");
+  }
+  EXPECT_TRUE(Eventually([&] { return PastedElsewhere("image/png") == picture; }));
+  EXPECT_EQ(clipboard().Read().text, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fetches, FetchTest, ::testing::ValuesIn(kFetches),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 TEST_F(ClipboardTest, ADeliveryWhileALateReceiverIsAwaitedSavesTheEarlierContent) {
   clipboard().SetText("earlier");
@@ -206,11 +258,8 @@ TEST_P(OwnerTest, ReadSavedAndRestoredAsFarAsItAnswers) {
   EXPECT_EQ(clipboard().Read().text, back);
 }
 
-INSTANTIATE_TEST_SUITE_P(Owners, OwnerTest, ::testing::ValuesIn(kOwners), [](const auto& info) {
-  std::string name = info.param.name;
-  for (char& c : name) c = c == ' ' ? '_' : c;
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Owners, OwnerTest, ::testing::ValuesIn(kOwners),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 }  // namespace
 }  // namespace relaypad::platform::wayland::test

@@ -1,6 +1,7 @@
 #include "platform/sim/SimClipboard.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace relaypad::platform::sim {
 
@@ -32,11 +33,19 @@ std::unique_ptr<ClipboardSnapshot> SimClipboard::Save() {
 void SimClipboard::OfferPasteText(std::string_view text) {
   ThrowIfFailing(ClipboardOperation::OfferPasteText);
   offered_ = std::string(text);
-  fetchesSinceOffer_.clear();
+  fetchesSinceOffer_ = watchers_;
+  fetchesBeforeKey_.reset();
+}
+
+void SimClipboard::BeforePasteKey() {
+  ThrowIfFailing(ClipboardOperation::BeforePasteKey);
+  fetchesBeforeKey_ = fetchesSinceOffer_.size();
 }
 
 SendResult SimClipboard::WaitForPasteFetch(TaskHandle receiver) {
-  const bool fetched = offered_ && std::ranges::find(fetchesSinceOffer_, receiver) != fetchesSinceOffer_.end();
+  if (!offered_ || !fetchesBeforeKey_) return SendResult::PasteNotFetched;
+  const auto counted = fetchesSinceOffer_.begin() + static_cast<std::ptrdiff_t>(*fetchesBeforeKey_);
+  const bool fetched = std::find(counted, fetchesSinceOffer_.end(), receiver) != fetchesSinceOffer_.end();
   return fetched ? SendResult::Delivered : SendResult::PasteNotFetched;
 }
 

@@ -1,6 +1,7 @@
 // The simulated clipboard. Texts are held in the engine's form (CR LF line breaks), as Read() reports them.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,7 +18,7 @@ struct ClipboardContent {
   friend bool operator==(const ClipboardContent&, const ClipboardContent&) = default;
 };
 
-enum class ClipboardOperation { Read, SetText, Save, OfferPasteText, Restore };
+enum class ClipboardOperation { Read, SetText, Save, OfferPasteText, BeforePasteKey, Restore };
 enum class InjectedFailure { None, PlatformError, TextTooLarge };
 
 class SimClipboard final : public Clipboard {
@@ -29,8 +30,10 @@ class SimClipboard final : public Clipboard {
   // The offered text is what the paste key takes until the next change of content; Read() goes on reporting
   // the content that was there before, as the interface asks.
   void OfferPasteText(std::string_view text) override;
-  // Never waits: Delivered when the receiver's task fetched the paste text since the latest offer, else
-  // PasteNotFetched.
+  // Fetches count from here on, as on a system that does not say who fetched.
+  void BeforePasteKey() override;
+  // Never waits: Delivered when the receiver's task fetched the paste text since BeforePasteKey() after the
+  // latest offer, else PasteNotFetched.
   SendResult WaitForPasteFetch(TaskHandle receiver) override;
   void Restore(const ClipboardSnapshot& saved) override;
 
@@ -44,7 +47,8 @@ class SimClipboard final : public Clipboard {
   std::string PasteText() const;
   // A program of the task fetches the paste text (the keystroke sender records a receiver's paste here).
   void RecordFetch(TaskHandle task) { fetchesSinceOffer_.push_back(task); }
-  const std::vector<TaskHandle>& FetchesSinceOffer() const { return fetchesSinceOffer_; }
+  // A clipboard watcher of the task fetches every paste text as soon as it is offered.
+  void WatchOffers(TaskHandle task) { watchers_.push_back(task); }
   // The operation fails this way from now on, until set back to None.
   void InjectFailure(ClipboardOperation operation, InjectedFailure failure);
 
@@ -56,6 +60,8 @@ class SimClipboard final : public Clipboard {
   std::uint64_t changes_ = 0;
   std::optional<std::string> offered_;
   std::vector<TaskHandle> fetchesSinceOffer_;
+  std::optional<std::size_t> fetchesBeforeKey_;  // how many came before BeforePasteKey(); nullopt: not yet
+  std::vector<TaskHandle> watchers_;
   std::map<ClipboardOperation, InjectedFailure> failures_;
 };
 

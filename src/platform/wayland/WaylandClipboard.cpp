@@ -178,6 +178,10 @@ std::unique_ptr<ClipboardSnapshot> WaylandClipboard::Save() {
 void WaylandClipboard::OfferPasteText(std::string_view text) {
   auto content = TextContent(text);
   Call([&] {
+    {
+      const std::lock_guard lock(mutex_);
+      pasteFetches_ = PasteFetches{};  // a fresh offer: nothing counts before its paste key
+    }
     Own(kClipboard, content, true);
     Own(kPrimary, content, true);
     // Once the offer stands, programs that watch the clipboard fetch it at once: mostly before the paste key.
@@ -185,14 +189,22 @@ void WaylandClipboard::OfferPasteText(std::string_view text) {
   });
 }
 
+void WaylandClipboard::BeforePasteKey() {
+  Call([&] {
+    // The fetches of watchers that the compositor passed on already are taken in first, uncounted.
+    connection_.Roundtrip();
+    const std::lock_guard lock(mutex_);
+    pasteFetches_ = PasteFetches{true, 0, 0, Clock::now()};
+  });
+}
+
 SendResult WaylandClipboard::WaitForPasteFetch(TaskHandle receiver) {
-  // The protocol does not say who fetched: every fetch from now on, after the paste key went out, is taken as
-  // the receiver's. A clipboard watcher fetching the offer at once has mostly done so before; one that fetches
-  // later ends the wait as early as a receiver would.
+  // The protocol does not say who fetched: every fetch since BeforePasteKey() is taken as the receiver's, one
+  // made before this wait began included. A clipboard watcher fetching the offer at once has mostly done so
+  // before the key; one that fetches later ends the wait as early as a receiver would.
   const auto start = Clock::now();
   auto lastSeenRunning = start;
   std::unique_lock lock(mutex_);
-  pasteFetches_ = PasteFetches{true, 0, 0, start};
   const SendResult result = [&] {
     for (;;) {
       if (QuitWasRequested()) return SendResult::Stopped;

@@ -47,6 +47,8 @@ class WaylandClipboard final : public Clipboard {
   void SetText(std::string_view text) override;
   std::unique_ptr<ClipboardSnapshot> Save() override;
   void OfferPasteText(std::string_view text) override;
+  // Fetches from here on are taken as the receiver's: the protocol does not say who fetched.
+  void BeforePasteKey() override;
   SendResult WaitForPasteFetch(TaskHandle receiver) override;
   void Restore(const ClipboardSnapshot& saved) override;
 

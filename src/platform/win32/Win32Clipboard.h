@@ -29,6 +29,8 @@ class Win32Clipboard final : public Clipboard {
   void SetText(std::string_view text) override;
   std::unique_ptr<ClipboardSnapshot> Save() override;
   void OfferPasteText(std::string_view text) override;
+  // Nothing to mark: a fetch is told apart by the program that opened the clipboard, not by its time.
+  void BeforePasteKey() override {}
   // A fetch counts when the program that opened the clipboard to fetch names its window (most do); a fetch
   // by a program that names none, or any fetch after a first one by another program, cannot be attributed:
   // then the wait runs to its bound.

@@ -58,6 +58,8 @@ class X11Clipboard : public Clipboard {
   void SetText(std::string_view text) override;
   std::unique_ptr<ClipboardSnapshot> Save() override;
   void OfferPasteText(std::string_view text) override;
+  // Nothing to mark: each fetch names its requestor, so only the receiver's counts whenever it comes.
+  void BeforePasteKey() override {}
   SendResult WaitForPasteFetch(TaskHandle receiver) override;
   void Restore(const ClipboardSnapshot& saved) override;
 
