@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -74,6 +75,18 @@ class CompositorTest : public ::testing::Test {
   // RelayPad's Qt test field on Wayland, writing its whole text to a file on every change, up and active.
   Receiver StartQtField(const std::string& title) {
     return Started(title, compositor().StartClient({RELAYPAD_QT_RECEIVER, File(title), title}));
+  }
+
+  // What another program pastes from the clipboard (or the primary selection) as `type`.
+  static std::string PastedElsewhere(const std::string& type, bool primary = false) {
+    const std::string command =
+        "wl-paste --no-newline " + std::string(primary ? "--primary " : "") + "--type '" + type + "' 2>/dev/null";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    std::string bytes;
+    char buffer[4096];
+    for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) bytes.append(buffer, got);
+    pclose(pipe);
+    return bytes;
   }
 
   // Whether the file comes to hold exactly `expected` (it grows as the receiver writes).
