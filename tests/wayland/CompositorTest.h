@@ -46,6 +46,8 @@ class CompositorTest : public ::testing::Test {
   }
 
   Compositor& compositor() { return *compositor_; }
+  // A suite that starts its compositor otherwise sets it in a SetUpTestSuite of its own.
+  static inline std::unique_ptr<Compositor> compositor_;
   WaylandConnection& connection() { return *connection_; }
   WaylandWindowSystem& windows() { return *windows_; }
   std::string File(const std::string& name) const { return folder_ + "/" + name; }
@@ -104,7 +106,6 @@ class CompositorTest : public ::testing::Test {
     return receiver;
   }
 
-  static inline std::unique_ptr<Compositor> compositor_;
   std::unique_ptr<WaylandConnection> connection_;
   std::unique_ptr<WaylandWindowSystem> windows_;
   std::string folder_;
