@@ -8,6 +8,7 @@
 #include "CompositorTest.h"  // gtest before the X headers, whose None it would take
 #include "HeadlessKWin.h"
 #include "SwayTest.h"
+#include "TestMinimizer.h"
 
 namespace relaypad::platform::wayland::test {
 namespace {
@@ -86,6 +87,22 @@ TYPED_TEST(WindowListTest, WindowsOpenBeforeTheConnectionAreListed) {
   ASSERT_NE(active, 0u);
   EXPECT_EQ(laterWindows.GetWindowText(active), "open before");
   EXPECT_EQ(laterWindows.GetWindowTask(active), static_cast<TaskHandle>(receiver.process->pid()));
+}
+
+// sway ignores minimizing; on KWin a window the user minimized is restored for a delivery.
+class KWinWindowsTest : public CompositorTest<HeadlessKWin> {};
+
+TEST_F(KWinWindowsTest, AMinimizedWindowIsRestoredAndActivated) {
+  Receiver other = StartQtField("other");
+  Receiver minimized = StartQtField("minimized");
+  ASSERT_NE(other.window, 0u);
+  ASSERT_NE(minimized.window, 0u);
+  MinimizeOnKWin(compositor().DisplayName(), "minimized");
+  ASSERT_TRUE(Eventually([&] { return windows().GetActiveWindow() != minimized.window; }));
+  EXPECT_TRUE(windows().IsWindowVisible(minimized.window));  // a minimized window counts as shown
+  ASSERT_TRUE(windows().RaiseAndActivate(minimized.window));
+  EXPECT_EQ(windows().GetActiveWindow(), minimized.window);
+  EXPECT_EQ(windows().TopLevelWindows().front(), minimized.window);
 }
 
 // A process's own windows, which the forms ask for by title: told by the process sway names, or where sway is
