@@ -121,7 +121,11 @@ int main(int argc, char** argv) {
     if (backend == "wayland") {
       auto compositor = UsableCompositor();
       if (!compositor) {
-        std::fprintf(stderr, "relaypad: the compositor offers not what the Wayland backend needs\n");
+        // KWin's window list and keys are there only for a program whose path a desktop entry names.
+        std::fprintf(
+            stderr,
+            "relaypad: the compositor offers not what the Wayland backend needs (on KWin: a desktop entry "
+            "whose Exec= is this program's path, as the package installs)\n");
         return 1;
       }
       RunOnWayland(std::move(compositor), argc, argv);
