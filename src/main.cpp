@@ -1,5 +1,5 @@
 // The desktop program: Qt 6 forms on an X11 window system, or, with RELAYPAD_BACKEND=wayland, on a Wayland
-// compositor that offers the wlroots protocols the backend needs.
+// compositor that offers the wlroots protocols the backend needs, or KWin's.
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "platform/qt/QtForms.h"
 #include "platform/qt/QuitSignals.h"
 #include "platform/qt/ScaledScreens.h"
+#include "platform/wayland/FakeInputKeystrokeSender.h"
 #include "platform/wayland/WaylandClipboard.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandKeystrokeSender.h"
@@ -73,22 +74,29 @@ void RunOnWayland(std::unique_ptr<wayland::WaylandConnection> connection, int& a
   forms.NameWindowsBy(kAppId, [&windows](WindowHandle toolkitId, const std::string& title) {
     return windows.OwnWindow(toolkitId, title);
   });
-  wayland::WaylandKeystrokeSender keys(*connection, windows);
   wayland::WaylandClipboard clipboard;
+  // Without a virtual keyboard (KWin) every text goes as a paste.
+  std::unique_ptr<KeystrokeSender> keys;
+  if (connection->keyboardManager() != nullptr) {
+    keys = std::make_unique<wayland::WaylandKeystrokeSender>(*connection, windows);
+  } else {
+    keys = std::make_unique<wayland::FakeInputKeystrokeSender>(*connection, windows, clipboard);
+  }
   forms.AddWakeSource(connection->Fd(), [&connection] { connection->ProcessPendingEvents(); });
   forms.AddWakeSource(clipboard.ChangeFd(), [&clipboard] { clipboard.ClearChangeFd(); });
-  Platform platform{windows, keys, clipboard, forms};
+  Platform platform{windows, *keys, clipboard, forms};
   relaypad::ui::RunRelayPad(platform);
 }
 
-// The compositor's connection when the Wayland backend can run on it: the top-level list, the virtual keyboard
-// and data control offered; nullptr otherwise.
+// The compositor's connection when the Wayland backend can run on it: a top-level list (wlroots' or KWin's),
+// keys (the virtual keyboard or KWin's fake input) and data control offered; nullptr otherwise.
 std::unique_ptr<wayland::WaylandConnection> UsableCompositor() {
   const char* display = Env("WAYLAND_DISPLAY");
   if (display == nullptr || *display == '\0') return nullptr;
   try {
     auto connection = std::make_unique<wayland::WaylandConnection>();
-    const bool usable = connection->toplevelManager() != nullptr && connection->keyboardManager() != nullptr &&
+    const bool keys = connection->keyboardManager() != nullptr || connection->fakeInput() != nullptr;
+    const bool usable = wayland::WaylandWindowSystem::UsesWindowList(*connection) && keys &&
                         connection->dataControlManager() != nullptr && connection->seat() != nullptr;
     return usable ? std::move(connection) : nullptr;
   } catch (const PlatformError&) {
@@ -113,7 +121,11 @@ int main(int argc, char** argv) {
     if (backend == "wayland") {
       auto compositor = UsableCompositor();
       if (!compositor) {
-        std::fprintf(stderr, "relaypad: the compositor offers not what the Wayland backend needs\n");
+        // KWin's window list and keys are there only for a program whose path a desktop entry names.
+        std::fprintf(
+            stderr,
+            "relaypad: the compositor offers not what the Wayland backend needs (on KWin: a desktop entry "
+            "whose Exec= is this program's path, as the package installs)\n");
         return 1;
       }
       RunOnWayland(std::move(compositor), argc, argv);

@@ -106,6 +106,17 @@ class PackageContentsTest(unittest.TestCase):
             completed = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
         self.assertEqual((completed.returncode, completed.stdout + completed.stderr), (0, ""))
 
+    def test_desktop_entry_names_the_installed_binary_for_kwin(self):
+        # KWin offers its window list and keys only to the program at the path an entry's Exec= gives.
+        with tempfile.TemporaryDirectory() as unpacked:
+            run("dpkg-deb", "--extract", package, unpacked)
+            with open(os.path.join(unpacked, "usr/share/applications/relaypad.desktop"), encoding="utf-8") as entry:
+                keys = dict(line.split("=", 1) for line in entry.read().splitlines() if "=" in line)
+        self.assertEqual(keys.get("Exec"), INSTALLED_BINARY)
+        interfaces = keys.get("X-KDE-Wayland-Interfaces", "").split(",")
+        for interface in ("org_kde_plasma_window_management", "org_kde_kwin_fake_input"):
+            self.assertIn(interface, interfaces)
+
 
 class InstalledProgramTest(harness.RelayPadTestCase):
     def install_package(self):

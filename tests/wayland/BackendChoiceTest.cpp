@@ -1,30 +1,41 @@
-// The program's choice of backend, under the headless sway (which runs no Xwayland).
+// The program's choice of backend, under the headless sway and KWin (which run no Xwayland).
 #include <sys/wait.h>
 
+#include <filesystem>
+
+#include "CompositorTest.h"  // gtest before the X headers, whose None it would take
+#include "HeadlessKWin.h"
 #include "SwayTest.h"
 
 namespace relaypad::platform::wayland::test {
 namespace {
 
-class BackendChoiceTest : public SwayTest {
+template <typename Compositor>
+class BackendChoice : public CompositorTest<Compositor> {
  protected:
-  std::unique_ptr<DesktopProcess> StartRelayPad(const std::string& forced) {
-    auto environment = sway().ClientEnvironment();
-    environment.push_back("HOME=" + File(""));
-    environment.push_back("XDG_CONFIG_HOME=" + File(""));
+  std::unique_ptr<DesktopProcess> StartRelayPad(const std::string& forced,
+                                                const std::string& program = RELAYPAD_PROGRAM) {
+    auto environment = this->compositor().ClientEnvironment();
+    environment.push_back("HOME=" + this->File(""));
+    environment.push_back("XDG_CONFIG_HOME=" + this->File(""));
     environment.push_back("RELAYPAD_BACKEND=" + forced);
-    return std::make_unique<DesktopProcess>(std::vector<std::string>{RELAYPAD_PROGRAM}, environment);
+    return std::make_unique<DesktopProcess>(std::vector<std::string>{program}, environment);
   }
   // Whether a window of the process comes up on the compositor.
   bool WindowOf(TaskHandle task) {
     return Eventually([&] {
-      for (const WindowHandle window : windows().TopLevelWindows()) {
-        if (windows().GetWindowTask(window) == task) return true;
+      for (const WindowHandle window : this->windows().TopLevelWindows()) {
+        if (this->windows().GetWindowTask(window) == task) return true;
       }
       return false;
     });
   }
+  static bool Ends(DesktopProcess& process) {
+    return Eventually([&] { return waitpid(process.pid(), nullptr, WNOHANG) == process.pid(); });
+  }
 };
+
+using BackendChoiceTest = BackendChoice<HeadlessSway>;
 
 // Wayland only when asked for; otherwise X11, which has no display here, so the program ends without a window.
 TEST_F(BackendChoiceTest, RunsOnTheCompositorOnlyWhenAskedTo) {
@@ -32,8 +43,29 @@ TEST_F(BackendChoiceTest, RunsOnTheCompositorOnlyWhenAskedTo) {
   EXPECT_TRUE(WindowOf(static_cast<TaskHandle>(forced->pid())));
   for (const std::string backend : {"", "x11", "neither"}) {
     const auto ended = StartRelayPad(backend);
-    EXPECT_TRUE(Eventually([&] { return waitpid(ended->pid(), nullptr, WNOHANG) == ended->pid(); })) << backend;
+    EXPECT_TRUE(Ends(*ended)) << backend;
   }
+}
+
+class BackendChoiceOnKWinTest : public BackendChoice<HeadlessKWin> {
+ protected:
+  // The program is named in a desktop entry, as its package installs one.
+  static void SetUpTestSuite() { compositor_ = HeadlessKWin::Start({RELAYPAD_PROGRAM}); }
+};
+
+// KWin offers its window list and keys only to the program its desktop entry names: the same binary elsewhere
+// gets neither and ends, rather than run without a target list.
+TEST_F(BackendChoiceOnKWinTest, RunsOnKWinWhenItsDesktopEntryNamesIt) {
+  // FIXME: KWin tells a new clipboard watcher nothing while the clipboard is empty, and the clipboard's first
+  // read then waits out its bound (15 s) at start-up. A desktop's clipboard manager keeps it filled, as this does.
+  const auto copy = compositor().StartClient({"wl-copy", "--foreground", "held"});
+  ASSERT_TRUE(Eventually([&] { return PastedElsewhere("text/plain") == "held"; }));
+  const auto named = StartRelayPad("wayland");
+  EXPECT_TRUE(WindowOf(static_cast<TaskHandle>(named->pid())));
+  const std::string elsewhere = File("relaypad");
+  std::filesystem::copy_file(RELAYPAD_PROGRAM, elsewhere);
+  const auto unnamed = StartRelayPad("wayland", elsewhere);
+  EXPECT_TRUE(Ends(*unnamed));
 }
 
 }  // namespace

@@ -1,97 +1,14 @@
-// A fixture for the wayland backend's tests: one headless sway for the test program, the backend connected to
-// it afresh for every test, and receivers started on it.
+// The wayland backend's tests under the headless sway.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
-#include <string>
-
+#include "CompositorTest.h"
 #include "HeadlessSway.h"
-#include "platform/wayland/WaylandConnection.h"
-#include "platform/wayland/WaylandWindowSystem.h"
 
 namespace relaypad::platform::wayland::test {
 
-// A receiving program and its window.
-struct Receiver {
-  std::unique_ptr<DesktopProcess> process;
-  WindowHandle window = 0;
-  std::string file;
-};
-
-class SwayTest : public ::testing::Test {
+class SwayTest : public CompositorTest<HeadlessSway> {
  protected:
-  static void SetUpTestSuite() { sway_ = HeadlessSway::Start(); }
-  static void TearDownTestSuite() { sway_.reset(); }
-
-  void SetUp() override {
-    if (!sway_) GTEST_SKIP() << "sway is not installed";
-    connection_ = std::make_unique<WaylandConnection>(sway_->DisplayName());
-    windows_ = std::make_unique<WaylandWindowSystem>(*connection_, sway_->SwaySocket());
-    char folder[] = "/tmp/relaypad-wayland-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = folder;
-  }
-
-  void TearDown() override {
-    windows_.reset();
-    connection_.reset();
-    if (!folder_.empty()) std::filesystem::remove_all(folder_);
-  }
-
-  HeadlessSway& sway() { return *sway_; }
-  WaylandConnection& connection() { return *connection_; }
-  WaylandWindowSystem& windows() { return *windows_; }
-  std::string File(const std::string& name) const { return folder_ + "/" + name; }
-
-  static std::string ReadFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  // The window titled `title` once it is listed and active, as a newly opened window becomes; 0 when it does
-  // not come.
-  WindowHandle ActiveWindowTitled(const std::string& title) {
-    WindowHandle found = 0;
-    Eventually([&] {
-      found = windows().GetActiveWindow();
-      return found != 0 && windows().GetWindowText(found) == title;
-    });
-    return windows().GetWindowText(found) == title ? found : 0;
-  }
-
-  // A foot terminal whose typed input lands in a file, up and active.
-  Receiver StartFoot(const std::string& title) { return Started(title, sway().StartFoot(title, File(title))); }
-  // RelayPad's Qt test field on Wayland, writing its whole text to a file on every change, up and active.
-  Receiver StartQtField(const std::string& title) {
-    return Started(title, sway().StartClient({RELAYPAD_QT_RECEIVER, File(title), title}));
-  }
-
-  // Whether the file comes to hold exactly `expected` (it grows as the receiver writes).
-  static bool Receives(const std::string& file, const std::string& expected) {
-    Eventually([&] { return ReadFile(file).size() >= expected.size(); });
-    return ReadFile(file) == expected;
-  }
-
- private:
-  Receiver Started(const std::string& title, std::unique_ptr<DesktopProcess> process) {
-    Receiver receiver{std::move(process), 0, File(title)};
-    receiver.window = ActiveWindowTitled(title);
-    // The receiver's file exists once it reads its input.
-    Eventually([&] { return std::filesystem::exists(receiver.file); });
-    return receiver;
-  }
-
-  static inline std::unique_ptr<HeadlessSway> sway_;
-  std::unique_ptr<WaylandConnection> connection_;
-  std::unique_ptr<WaylandWindowSystem> windows_;
-  std::string folder_;
+  HeadlessSway& sway() { return compositor(); }
 };
 
 }  // namespace relaypad::platform::wayland::test

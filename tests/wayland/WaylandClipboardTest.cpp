@@ -1,7 +1,5 @@
 #include "platform/wayland/WaylandClipboard.h"
 
-#include <cstdio>
-
 #include "SwayTest.h"
 #include "TestClipboardOwner.h"
 #include "platform/wayland/WaylandKeystrokeSender.h"
@@ -38,17 +36,6 @@ class ClipboardTest : public SwayTest {
     return sway().StartClient({"sh", "-c",
                                "exec wl-copy --foreground " + std::string(primary ? "--primary " : "") +
                                    "--type '" + type + "' < '" + file + "'"});
-  }
-  // What another program pastes from the clipboard (or the primary selection) as `type`.
-  static std::string PastedElsewhere(const std::string& type, bool primary = false) {
-    const std::string command =
-        "wl-paste --no-newline " + std::string(primary ? "--primary " : "") + "--type '" + type + "' 2>/dev/null";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    std::string bytes;
-    char buffer[4096];
-    for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) bytes.append(buffer, got);
-    pclose(pipe);
-    return bytes;
   }
   // Whether the clipboard's text comes to be `text`, and its change count moved on the way.
   bool ReadsEventually(const std::string& text, std::uint64_t before) {

@@ -9,7 +9,9 @@
 
 #include "platform/Platform.h"
 #include "platform/wayland/data-control-client.h"
+#include "platform/wayland/fake-input-client.h"
 #include "platform/wayland/foreign-toplevel-management-client.h"
+#include "platform/wayland/plasma-window-management-client.h"
 #include "platform/wayland/virtual-keyboard-client.h"
 
 namespace relaypad::platform::wayland {
@@ -18,6 +20,11 @@ namespace {
 // The newest versions whose messages our protocol descriptions hold.
 constexpr std::uint32_t kToplevelVersion = 3;
 constexpr std::uint32_t kDataControlVersion = 2;
+// Windows announced with uuids and the stacking order as uuids (since 13), up to what our XML describes.
+constexpr std::uint32_t kPlasmaWindowsOldest = 13;
+constexpr std::uint32_t kPlasmaWindowsVersion = 16;
+// Keyboard keys since 4.
+constexpr std::uint32_t kFakeInputVersion = 4;
 
 template <typename Proxy>
 Proxy* Bind(wl_registry* registry, std::uint32_t name, const wl_interface& interface, std::uint32_t offered,
@@ -52,6 +59,8 @@ WaylandConnection::WaylandConnection(const std::string& name, Uses uses)
 }
 
 WaylandConnection::~WaylandConnection() {
+  if (fakeInput_ != nullptr) org_kde_kwin_fake_input_destroy(fakeInput_);
+  if (plasmaWindows_ != nullptr) org_kde_plasma_window_management_destroy(plasmaWindows_);
   if (dataControl_ != nullptr) zwlr_data_control_manager_v1_destroy(dataControl_);
   if (keyboards_ != nullptr) zwp_virtual_keyboard_manager_v1_destroy(keyboards_);
   if (toplevels_ != nullptr) {
@@ -82,6 +91,14 @@ void WaylandConnection::OnGlobal(void* data, wl_registry* registry, std::uint32_
     self.dataControlVersion_ = std::min(version, kDataControlVersion);
     self.dataControl_ = Bind<zwlr_data_control_manager_v1>(registry, name, zwlr_data_control_manager_v1_interface,
                                                            version, kDataControlVersion);
+  } else if (kind == org_kde_plasma_window_management_interface.name && self.plasmaWindows_ == nullptr &&
+             self.uses_ == Uses::Everything && version >= kPlasmaWindowsOldest) {
+    self.plasmaWindows_ = Bind<org_kde_plasma_window_management>(
+        registry, name, org_kde_plasma_window_management_interface, version, kPlasmaWindowsVersion);
+  } else if (kind == org_kde_kwin_fake_input_interface.name && self.fakeInput_ == nullptr &&
+             self.uses_ == Uses::Everything && version >= kFakeInputVersion) {
+    self.fakeInput_ = Bind<org_kde_kwin_fake_input>(registry, name, org_kde_kwin_fake_input_interface, version,
+                                                    kFakeInputVersion);
   }
 }
 

@@ -15,6 +15,8 @@ struct wl_seat;
 struct zwlr_foreign_toplevel_manager_v1;
 struct zwp_virtual_keyboard_manager_v1;
 struct zwlr_data_control_manager_v1;
+struct org_kde_plasma_window_management;
+struct org_kde_kwin_fake_input;
 
 namespace relaypad::platform::wayland {
 
@@ -38,6 +40,10 @@ class WaylandConnection {
   zwp_virtual_keyboard_manager_v1* keyboardManager() const { return keyboards_; }
   zwlr_data_control_manager_v1* dataControlManager() const { return dataControl_; }
   std::uint32_t dataControlVersion() const { return dataControlVersion_; }
+  // KWin's window list and its fake input (keys of the current layout); KWin offers them only to a program its
+  // desktop entry names.
+  org_kde_plasma_window_management* plasmaWindows() const { return plasmaWindows_; }
+  org_kde_kwin_fake_input* fakeInput() const { return fakeInput_; }
 
   // Readable while the compositor has sent something, for an idle loop to wake on.
   int Fd() const;
@@ -78,6 +84,8 @@ class WaylandConnection {
   zwp_virtual_keyboard_manager_v1* keyboards_ = nullptr;
   zwlr_data_control_manager_v1* dataControl_ = nullptr;
   std::uint32_t dataControlVersion_ = 0;
+  org_kde_plasma_window_management* plasmaWindows_ = nullptr;
+  org_kde_kwin_fake_input* fakeInput_ = nullptr;
 };
 
 }  // namespace relaypad::platform::wayland

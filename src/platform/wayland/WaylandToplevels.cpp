@@ -25,7 +25,7 @@ EntryType& Of(void* data) {
 
 }  // namespace
 
-WaylandToplevels::WaylandToplevels(WaylandConnection& connection) {
+WaylandToplevels::WaylandToplevels(WaylandConnection& connection) : connection_(connection) {
   static const zwlr_foreign_toplevel_manager_v1_listener listener{&WaylandToplevels::OnToplevel,
                                                                   &WaylandToplevels::OnFinished};
   zwlr_foreign_toplevel_manager_v1_add_listener(connection.toplevelManager(), &listener, this);
@@ -95,9 +95,13 @@ const Toplevel* WaylandToplevels::Find(std::uint64_t id) const {
   return found != entries_.end() && found->second->shown.complete ? &found->second->shown : nullptr;
 }
 
-zwlr_foreign_toplevel_handle_v1* WaylandToplevels::HandleOf(std::uint64_t id) const {
+bool WaylandToplevels::RequestActivation(std::uint64_t id) {
   const auto found = entries_.find(id);
-  return found != entries_.end() ? found->second->handle : nullptr;
+  if (found == entries_.end() || !found->second->shown.complete || connection_.seat() == nullptr) return false;
+  zwlr_foreign_toplevel_handle_v1* handle = found->second->handle;
+  if (found->second->shown.minimized) zwlr_foreign_toplevel_handle_v1_unset_minimized(handle);
+  zwlr_foreign_toplevel_handle_v1_activate(handle, connection_.seat());
+  return true;
 }
 
 }  // namespace relaypad::platform::wayland

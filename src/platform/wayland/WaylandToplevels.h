@@ -1,12 +1,12 @@
-// Other programs' top-level windows as the compositor lists them (zwlr_foreign_toplevel_manager_v1): title,
-// app id, and whether each is active or minimized, kept up to date from the connection's events.
+// Top-level windows as a wlroots compositor lists them (zwlr_foreign_toplevel_manager_v1): title, app id, and
+// whether each is active or minimized; neither process nor stacking order.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <string>
-#include <vector>
+
+#include "platform/wayland/ToplevelList.h"
 
 struct zwlr_foreign_toplevel_handle_v1;
 struct zwlr_foreign_toplevel_manager_v1;
@@ -15,29 +15,16 @@ namespace relaypad::platform::wayland {
 
 class WaylandConnection;
 
-struct Toplevel {
-  std::uint64_t id = 0;  // ours, never reused within the run: 1, 2, ... in the order they appeared
-  std::string title;
-  std::string appId;
-  bool activated = false;
-  bool minimized = false;
-  bool complete = false;  // its first description is done
-};
-
-class WaylandToplevels {
+class WaylandToplevels final : public ToplevelList {
  public:
   // The connection must offer the manager.
   explicit WaylandToplevels(WaylandConnection& connection);
-  WaylandToplevels(const WaylandToplevels&) = delete;
-  WaylandToplevels& operator=(const WaylandToplevels&) = delete;
-  ~WaylandToplevels();
+  ~WaylandToplevels() override;
 
-  // Every described window that is still open, oldest first.
-  std::vector<Toplevel> List() const;
-  // The window of the id; nullptr when it has closed or never was.
-  const Toplevel* Find(std::uint64_t id) const;
-  // The compositor's handle of the window; nullptr when it has closed.
-  zwlr_foreign_toplevel_handle_v1* HandleOf(std::uint64_t id) const;
+  std::vector<Toplevel> List() const override;
+  const Toplevel* Find(std::uint64_t id) const override;
+  bool RequestActivation(std::uint64_t id) override;
+  std::optional<std::vector<std::uint64_t>> StackingOrder() const override { return std::nullopt; }
 
  private:
   struct Entry;
@@ -45,6 +32,7 @@ class WaylandToplevels {
                          zwlr_foreign_toplevel_handle_v1* handle);
   static void OnFinished(void* data, zwlr_foreign_toplevel_manager_v1* manager);
 
+  WaylandConnection& connection_;
   std::uint64_t nextId_ = 1;
   std::map<std::uint64_t, std::unique_ptr<Entry>> entries_;
 };

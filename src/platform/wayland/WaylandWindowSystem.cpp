@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "platform/Cp932.h"
+#include "platform/wayland/PlasmaWindows.h"
 #include "platform/wayland/SwayTree.h"
 #include "platform/wayland/WaylandConnection.h"
-#include "platform/wayland/foreign-toplevel-management-client.h"
+#include "platform/wayland/WaylandToplevels.h"
 #include "platform/x11/X11ProfileDirectory.h"
 
 namespace relaypad::platform::wayland {
@@ -22,7 +24,18 @@ constexpr auto kActivationBound = std::chrono::seconds(1);
 // No window is ever given this id (they count from 1).
 constexpr WindowHandle kDesktop = ~WindowHandle{0};
 
+// wlroots' list where both are offered: it is the one sway's tree is paired with.
+std::unique_ptr<ToplevelList> WindowListOf(WaylandConnection& connection) {
+  if (connection.toplevelManager() != nullptr) return std::make_unique<WaylandToplevels>(connection);
+  if (connection.plasmaWindows() != nullptr) return std::make_unique<PlasmaWindows>(connection);
+  throw PlatformError("the compositor lists no windows");
+}
+
 }  // namespace
+
+bool WaylandWindowSystem::UsesWindowList(const WaylandConnection& connection) {
+  return connection.toplevelManager() != nullptr || connection.plasmaWindows() != nullptr;
+}
 
 WaylandWindowSystem::WaylandWindowSystem(WaylandConnection& connection, std::string swaySocket,
                                          std::string ownAppId)
@@ -30,7 +43,7 @@ WaylandWindowSystem::WaylandWindowSystem(WaylandConnection& connection, std::str
       swaySocket_(std::move(swaySocket)),
       ownAppId_(std::move(ownAppId)),
       ownTask_(static_cast<TaskHandle>(getpid())),
-      toplevels_(connection) {}
+      toplevels_(WindowListOf(connection)) {}
 
 bool WaylandWindowSystem::IsOwn(const Toplevel& toplevel, TaskHandle task) const {
   if (task != 0) return task == ownTask_;
@@ -40,13 +53,13 @@ bool WaylandWindowSystem::IsOwn(const Toplevel& toplevel, TaskHandle task) const
 WindowHandle WaylandWindowSystem::OwnWindow(std::uint64_t key, const std::string& title) {
   connection_.ProcessPendingEvents();
   // Once found, a window stays the key's while it is open: its title may change before the compositor says so.
-  if (const auto known = own_.find(key); known != own_.end() && toplevels_.Find(known->second) != nullptr) {
+  if (const auto known = own_.find(key); known != own_.end() && toplevels_->Find(known->second) != nullptr) {
     return known->second;
   }
-  std::erase_if(own_, [this](const auto& entry) { return toplevels_.Find(entry.second) == nullptr; });
+  std::erase_if(own_, [this](const auto& entry) { return toplevels_->Find(entry.second) == nullptr; });
   WindowHandle found = 0;
   for (const Placed& entry : Stacking()) {
-    const Toplevel* toplevel = toplevels_.Find(entry.window);
+    const Toplevel* toplevel = toplevels_->Find(entry.window);
     const bool taken = std::any_of(own_.begin(), own_.end(),
                                    [&entry](const auto& named) { return named.second == entry.window; });
     if (toplevel != nullptr && !taken && toplevel->title == title && IsOwn(*toplevel, entry.task)) {
@@ -59,7 +72,7 @@ WindowHandle WaylandWindowSystem::OwnWindow(std::uint64_t key, const std::string
 
 WindowHandle WaylandWindowSystem::GetActiveWindow() {
   connection_.ProcessPendingEvents();
-  for (const Toplevel& toplevel : toplevels_.List()) {
+  for (const Toplevel& toplevel : toplevels_->List()) {
     if (toplevel.activated) return toplevel.id;
   }
   return 0;
@@ -73,9 +86,13 @@ WindowHandle WaylandWindowSystem::GetDesktopHwnd() { return kDesktop; }
 
 std::vector<WaylandWindowSystem::Placed> WaylandWindowSystem::Stacking() {
   connection_.ProcessPendingEvents();
-  std::vector<Toplevel> open = toplevels_.List();
+  std::vector<Toplevel> open = toplevels_->List();
   std::vector<Placed> placed;
-  if (const auto views = swaySocket_.empty() ? std::nullopt : ReadSwayViews(swaySocket_)) {
+  if (const auto order = toplevels_->StackingOrder()) {
+    for (const std::uint64_t id : *order) {
+      if (const Toplevel* toplevel = toplevels_->Find(id)) placed.push_back({id, toplevel->pid});
+    }
+  } else if (const auto views = swaySocket_.empty() ? std::nullopt : ReadSwayViews(swaySocket_)) {
     // sway tells no id of the protocol's: windows are paired by title, those of one title in the order they
     // appeared (sway's container ids rise in that order, as ours do).
     std::map<std::string, std::vector<const SwayView*>> byTitle;
@@ -96,14 +113,14 @@ std::vector<WaylandWindowSystem::Placed> WaylandWindowSystem::Stacking() {
       if (const auto found = byView.find(view.id); found != byView.end()) placed.push_back(found->second);
     }
   }
-  // Windows sway did not tell about: the active one on top, then the newest first.
+  // Windows neither the compositor nor sway placed: the active one on top, then the newest first.
   std::stable_sort(open.begin(), open.end(), [](const Toplevel& a, const Toplevel& b) {
     return a.activated != b.activated ? a.activated : a.id > b.id;
   });
   for (const Toplevel& toplevel : open) {
     const bool known = std::any_of(placed.begin(), placed.end(),
                                    [&toplevel](const Placed& entry) { return entry.window == toplevel.id; });
-    if (!known) placed.push_back({toplevel.id, 0});
+    if (!known) placed.push_back({toplevel.id, toplevel.pid});
   }
   return placed;
 }
@@ -130,29 +147,25 @@ bool WaylandWindowSystem::IsWindowVisible(WindowHandle window) { return IsWindow
 
 bool WaylandWindowSystem::IsWindow(WindowHandle window) {
   connection_.ProcessPendingEvents();
-  return toplevels_.Find(window) != nullptr;
+  return toplevels_->Find(window) != nullptr;
 }
 
 std::string WaylandWindowSystem::GetWindowText(WindowHandle window) {
   connection_.ProcessPendingEvents();
-  const Toplevel* toplevel = toplevels_.Find(window);
+  const Toplevel* toplevel = toplevels_->Find(window);
   return toplevel != nullptr ? std::string(CutToCp932Bytes(toplevel->title, kMaxTitleBytes)) : std::string();
 }
 
 bool WaylandWindowSystem::RaiseAndActivate(WindowHandle window) {
   connection_.ProcessPendingEvents();
-  const Toplevel* toplevel = toplevels_.Find(window);
-  zwlr_foreign_toplevel_handle_v1* handle = toplevels_.HandleOf(window);
-  if (toplevel == nullptr || handle == nullptr || connection_.seat() == nullptr) return false;
-  if (toplevel->minimized) zwlr_foreign_toplevel_handle_v1_unset_minimized(handle);
-  zwlr_foreign_toplevel_handle_v1_activate(handle, connection_.seat());
+  if (!toplevels_->RequestActivation(window)) return false;
   return connection_.DispatchUntil(
              [&] {
-               const Toplevel* now = toplevels_.Find(window);
+               const Toplevel* now = toplevels_->Find(window);
                return now == nullptr || now->activated;
              },
              kActivationBound) &&
-         toplevels_.Find(window) != nullptr;
+         toplevels_->Find(window) != nullptr;
 }
 
 // No protocol of the compositors keeps another program's window above the rest.

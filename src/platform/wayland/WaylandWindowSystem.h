@@ -1,15 +1,17 @@
-// The window system on Wayland: the compositor's list of top-level windows (zwlr_foreign_toplevel_manager_v1)
-// for titles, the active window and activation; where sway runs ($SWAYSOCK), its tree for the stacking order and
-// the processes. No protocol tells the pointer's position outside RelayPad's own windows, nor the window under
-// it: those calls give their stated failure values. Handles are the ids of WaylandToplevels; the desktop is a
-// handle no window has. RelayPad's own windows are among them: OwnWindow() tells the forms which is theirs.
+// The window system on Wayland: the compositor's list of top-level windows (ToplevelList: wlroots' or KDE's
+// protocol) for titles, the active window and activation. The stacking order and the processes come from KDE's
+// list where KWin gives it, else from sway's tree where sway runs ($SWAYSOCK). No protocol tells the pointer's
+// position outside RelayPad's own windows, nor the window under it: those calls give their stated failure
+// values. Handles are the list's ids; the desktop is a handle no window has. RelayPad's own windows are among
+// them: OwnWindow() tells the forms which is theirs.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/Platform.h"
-#include "platform/wayland/WaylandToplevels.h"
+#include "platform/wayland/ToplevelList.h"
 
 namespace relaypad::platform::wayland {
 
@@ -17,14 +19,18 @@ class WaylandConnection;
 
 class WaylandWindowSystem final : public WindowSystem {
  public:
-  // The connection must offer the top-level list. `swaySocket` is sway's IPC socket, "" where there is none.
-  // `ownAppId` is the app id this process's windows carry, by which they are known where sway tells no process.
+  // The connection must offer a top-level list (UsesWindowList()). `swaySocket` is sway's IPC socket, "" where
+  // there is none. `ownAppId` is the app id this process's windows carry, by which they are known where sway tells
+  // no process.
   WaylandWindowSystem(WaylandConnection& connection, std::string swaySocket, std::string ownAppId = "");
 
   // The handle of this process's window that the forms know as `key` and show titled `title`: the window found
   // for the key before while it is open, else the newest of this process's windows with the title that no other
   // key has; 0 while the compositor lists none.
   WindowHandle OwnWindow(std::uint64_t key, const std::string& title);
+
+  // Whether the connection offers a top-level list that this window system can work on.
+  static bool UsesWindowList(const WaylandConnection& connection);
 
   WindowHandle GetActiveWindow() override;
   Point GetCursorPos() override;
@@ -45,16 +51,16 @@ class WaylandWindowSystem final : public WindowSystem {
     WindowHandle window = 0;
     TaskHandle task = 0;
   };
-  // The open windows from the top down, each with its process where sway tells it.
+  // The open windows from the top down, each with its process where the compositor or sway tells it.
   std::vector<Placed> Stacking();
-  // Whether the window is this process's: by the process sway tells, else by the app id.
+  // Whether the window is this process's: by the process told, else by the app id.
   bool IsOwn(const Toplevel& toplevel, TaskHandle task) const;
 
   WaylandConnection& connection_;
   std::string swaySocket_;
   std::string ownAppId_;
   TaskHandle ownTask_;
-  WaylandToplevels toplevels_;
+  std::unique_ptr<ToplevelList> toplevels_;
   std::map<std::uint64_t, WindowHandle> own_;  // the forms' keys -> their windows
 };
 

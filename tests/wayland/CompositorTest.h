@@ -1,0 +1,114 @@
+// A fixture for the wayland backend's tests: one headless compositor (HeadlessSway, HeadlessKWin) for the test
+// program, the backend connected to it afresh for every test, and receivers started on it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "HeadlessCompositor.h"
+#include "platform/wayland/WaylandConnection.h"
+#include "platform/wayland/WaylandWindowSystem.h"
+
+namespace relaypad::platform::wayland::test {
+
+// A receiving program and its window.
+struct Receiver {
+  std::unique_ptr<DesktopProcess> process;
+  WindowHandle window = 0;
+  std::string file;
+};
+
+template <typename Compositor>
+class CompositorTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { compositor_ = Compositor::Start(); }
+  static void TearDownTestSuite() { compositor_.reset(); }
+
+  void SetUp() override {
+    if (!compositor_) GTEST_SKIP() << "the compositor is not installed";
+    connection_ = std::make_unique<WaylandConnection>(compositor_->DisplayName());
+    windows_ = std::make_unique<WaylandWindowSystem>(*connection_, compositor_->SwaySocket());
+    char folder[] = "/tmp/relaypad-wayland-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = folder;
+  }
+
+  void TearDown() override {
+    windows_.reset();
+    connection_.reset();
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+  }
+
+  Compositor& compositor() { return *compositor_; }
+  // A suite that starts its compositor otherwise sets it in a SetUpTestSuite of its own.
+  static inline std::unique_ptr<Compositor> compositor_;
+  WaylandConnection& connection() { return *connection_; }
+  WaylandWindowSystem& windows() { return *windows_; }
+  std::string File(const std::string& name) const { return folder_ + "/" + name; }
+
+  static std::string ReadFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // The window titled `title` once it is listed and active, as a newly opened window becomes; 0 when it does
+  // not come.
+  WindowHandle ActiveWindowTitled(const std::string& title) {
+    WindowHandle found = 0;
+    Eventually([&] {
+      found = windows().GetActiveWindow();
+      return found != 0 && windows().GetWindowText(found) == title;
+    });
+    return windows().GetWindowText(found) == title ? found : 0;
+  }
+
+  // A foot terminal whose typed input lands in a file, up and active.
+  Receiver StartFoot(const std::string& title) {
+    return Started(title, compositor().StartFoot(title, File(title)));
+  }
+  // RelayPad's Qt test field on Wayland, writing its whole text to a file on every change, up and active.
+  Receiver StartQtField(const std::string& title) {
+    return Started(title, compositor().StartClient({RELAYPAD_QT_RECEIVER, File(title), title}));
+  }
+
+  // What another program pastes from the clipboard (or the primary selection) as `type`.
+  static std::string PastedElsewhere(const std::string& type, bool primary = false) {
+    const std::string command =
+        "wl-paste --no-newline " + std::string(primary ? "--primary " : "") + "--type '" + type + "' 2>/dev/null";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    std::string bytes;
+    char buffer[4096];
+    for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) bytes.append(buffer, got);
+    pclose(pipe);
+    return bytes;
+  }
+
+  // Whether the file comes to hold exactly `expected` (it grows as the receiver writes).
+  static bool Receives(const std::string& file, const std::string& expected) {
+    Eventually([&] { return ReadFile(file).size() >= expected.size(); });
+    return ReadFile(file) == expected;
+  }
+
+ private:
+  Receiver Started(const std::string& title, std::unique_ptr<DesktopProcess> process) {
+    Receiver receiver{std::move(process), 0, File(title)};
+    receiver.window = ActiveWindowTitled(title);
+    // The receiver's file exists once it reads its input.
+    Eventually([&] { return std::filesystem::exists(receiver.file); });
+    return receiver;
+  }
+
+  std::unique_ptr<WaylandConnection> connection_;
+  std::unique_ptr<WaylandWindowSystem> windows_;
+  std::string folder_;
+};
+
+}  // namespace relaypad::platform::wayland::test
