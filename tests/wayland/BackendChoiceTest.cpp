@@ -56,10 +56,7 @@ class BackendChoiceOnKWinTest : public BackendChoice<HeadlessKWin> {
 // KWin offers its window list and keys only to the program its desktop entry names: the same binary elsewhere
 // gets neither and ends, rather than run without a target list.
 TEST_F(BackendChoiceOnKWinTest, RunsOnKWinWhenItsDesktopEntryNamesIt) {
-  // FIXME: KWin tells a new clipboard watcher nothing while the clipboard is empty, and the clipboard's first
-  // read then waits out its bound (15 s) at start-up. A desktop's clipboard manager keeps it filled, as this does.
-  const auto copy = compositor().StartClient({"wl-copy", "--foreground", "held"});
-  ASSERT_TRUE(Eventually([&] { return PastedElsewhere("text/plain") == "held"; }));
+  // The clipboard is empty, which KWin tells a new watcher by saying nothing: the start does not wait for news.
   const auto named = StartRelayPad("wayland");
   EXPECT_TRUE(WindowOf(static_cast<TaskHandle>(named->pid())));
   const std::string elsewhere = File("relaypad");

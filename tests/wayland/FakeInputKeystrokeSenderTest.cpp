@@ -74,6 +74,7 @@ TEST_F(KWinTest, ThePasteKeyPastesTheOfferedText) {
   Receiver receiver = StartQtField("paste key");
   ASSERT_NE(receiver.window, 0u);
   clipboard().OfferPasteText("offered");
+  clipboard().BeforePasteKey();
   EXPECT_EQ(sender().SendKeys(receiver.window, "+{INSERT}"), SendResult::Delivered);
   EXPECT_EQ(clipboard().WaitForPasteFetch(windows().GetWindowTask(receiver.window)), SendResult::Delivered);
   EXPECT_TRUE(Receives(receiver.file, "offered"));

@@ -56,6 +56,7 @@ SendResult FakeInputKeystrokeSender::Paste(WindowHandle receiver, const std::str
   SendResult result = SendResult::ReceiverLost;
   try {
     clipboard_.OfferPasteText(text);
+    clipboard_.BeforePasteKey();
     result = PressInsert(receiver, kPasteKey);
     if (result == SendResult::Delivered) result = clipboard_.WaitForPasteFetch(windows_.GetWindowTask(receiver));
   } catch (const PlatformError&) {

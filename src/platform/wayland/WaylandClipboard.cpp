@@ -102,7 +102,9 @@ WaylandClipboard::WaylandClipboard(const std::string& displayName)
                                                              &OnPrimarySelection};
   device_ = zwlr_data_control_manager_v1_get_data_device(connection_.dataControlManager(), connection_.seat());
   zwlr_data_control_device_v1_add_listener(device_, &listener, this);
-  connection_.Flush();
+  // sway tells an empty clipboard at once, KWin by saying nothing: what has not come by the answer is none.
+  connection_.Roundtrip();
+  if (selections_[kClipboard].offer == nullptr) Publish({}, false);
   thread_ = std::thread([this] { Loop(); });
 }
 
