@@ -205,6 +205,15 @@ TEST_F(MouseActivationTest, UnknownOwnTaskNeverTakesTheDesktopForRelayPad) {
   EXPECT_TRUE(mainWindow.popups.empty());
 }
 
+TEST_F(MouseActivationTest, OwnTaskUnknownAtStartIsTakenOnceTheFrameIsListed) {
+  state.OwnTaskHandle = 0;  // the window system listed the frame only after it was shown
+  state.options.AutoActive = true;
+  OverRelayPad();
+  EXPECT_EQ(windows.GetActiveWindow(), Frame());
+  OverEditor();
+  EXPECT_EQ(windows.GetActiveWindow(), editor);
+}
+
 TEST_F(MouseActivationTest, RightButtonOverRelayPadAsksForThePopupAtTheCursor) {
   windows.TapKey(platform::kVkRightButton);
   OverRelayPad({123, 234});
