@@ -1,13 +1,15 @@
 // The window system on Wayland: the compositor's list of top-level windows (zwlr_foreign_toplevel_manager_v1)
 // for titles, the active window and activation; where sway runs ($SWAYSOCK), its tree for the stacking order and
-// the processes. No protocol tells the pointer's position outside RelayPad's own windows, nor the window under
-// it: those calls give their stated failure values. Handles are the ids of WaylandToplevels; the desktop is a
-// handle no window has. RelayPad's own windows are among them: OwnWindow() tells the forms which is theirs.
+// the processes. No protocol tells the pointer's position, the window under it or its buttons outside RelayPad's
+// own windows: those come from the forms' own events (OwnPointer.h), and elsewhere the calls give their stated
+// failure values. Handles are the ids of WaylandToplevels; the desktop is a handle no window has. RelayPad's own
+// windows are among them: OwnWindow() tells the forms which is theirs.
 #pragma once
 
 #include <map>
 #include <string>
 
+#include "platform/OwnPointer.h"
 #include "platform/Platform.h"
 #include "platform/wayland/WaylandToplevels.h"
 
@@ -19,7 +21,9 @@ class WaylandWindowSystem final : public WindowSystem {
  public:
   // The connection must offer the top-level list. `swaySocket` is sway's IPC socket, "" where there is none.
   // `ownAppId` is the app id this process's windows carry, by which they are known where sway tells no process.
-  WaylandWindowSystem(WaylandConnection& connection, std::string swaySocket, std::string ownAppId = "");
+  // `ownPointer` tells the pointer over them; without it the pointer is never known.
+  WaylandWindowSystem(WaylandConnection& connection, std::string swaySocket, std::string ownAppId = "",
+                      OwnPointerSource ownPointer = {});
 
   // The handle of this process's window that the forms know as `key` and show titled `title`: the window found
   // for the key before while it is open, else the newest of this process's windows with the title that no other
@@ -53,6 +57,8 @@ class WaylandWindowSystem final : public WindowSystem {
   WaylandConnection& connection_;
   std::string swaySocket_;
   std::string ownAppId_;
+  OwnPointerSource ownPointer_;
+  std::uint64_t rightPressesRead_ = 0;  // the count at the previous reading of the right button
   TaskHandle ownTask_;
   WaylandToplevels toplevels_;
   std::map<std::uint64_t, WindowHandle> own_;  // the forms' keys -> their windows
