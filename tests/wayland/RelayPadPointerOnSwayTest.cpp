@@ -11,6 +11,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "SwayTest.h"
 #include "TestKeyboard.h"
@@ -27,29 +28,42 @@ const std::string kText = "ﾏｳｽ 右ｸﾘｯｸ text";
 constexpr Rect kDesktop{0, 0, 1280, 800};  // HeadlessSway's output
 constexpr std::chrono::seconds kDroppedAfter{3};
 
-// What sway answers on its IPC socket to the message.
-std::string AskSway(const std::string& socket, const std::string& message) {
-  std::string answer;
-  if (FILE* out = popen(("SWAYSOCK='" + socket + "' swaymsg -r -t " + message).c_str(), "r")) {
+// What the command writes to its standard output.
+std::string OutputOf(const std::string& command) {
+  std::string output;
+  if (FILE* out = popen(command.c_str(), "r")) {
     char buffer[4096];
-    for (std::size_t read; (read = fread(buffer, 1, sizeof buffer, out)) > 0;) answer.append(buffer, read);
+    for (std::size_t read; (read = fread(buffer, 1, sizeof buffer, out)) > 0;) output.append(buffer, read);
     pclose(out);
   }
-  return answer;
+  return output;
 }
 
-// The content rectangle, on the desktop, of the process's window in sway's tree.
-std::optional<Rect> ContentRect(const QJsonObject& node, qint64 pid) {
+// The pixels the compositor shows in the rectangle of the desktop (this process's WAYLAND_DISPLAY).
+std::string Pixels(const Rect& rect) {
+  return OutputOf("grim -t ppm -g '" + std::to_string(rect.left) + "," + std::to_string(rect.top) + " " +
+                  std::to_string(rect.Width()) + "x" + std::to_string(rect.Height()) + "' -");
+}
+
+// The content rectangle, on the desktop, of the process's window in sway's tree, once the window fills its
+// tile: sway tiles every window, and one that does not fill its tile (it sits in the middle) is still taking the
+// tile's size in, as Qt's windows do a while after they are shown.
+std::optional<Rect> FilledTile(const QJsonObject& node, qint64 pid) {
   if (node.value("pid").toInteger(-1) == pid) {
-    const QJsonObject outer = node.value("rect").toObject();
+    const QJsonObject tile = node.value("rect").toObject();
     const QJsonObject content = node.value("window_rect").toObject();
-    const int left = outer.value("x").toInt() + content.value("x").toInt();
-    const int top = outer.value("y").toInt() + content.value("y").toInt();
+    const int border = content.value("x").toInt();
+    if (content.value("y").toInt() != 0 ||
+        content.value("height").toInt() + border != tile.value("height").toInt()) {
+      return std::nullopt;
+    }
+    const int left = tile.value("x").toInt() + border;
+    const int top = tile.value("y").toInt();
     return Rect{left, top, left + content.value("width").toInt(), top + content.value("height").toInt()};
   }
   for (const char* children : {"nodes", "floating_nodes"}) {
     for (const QJsonValue child : node.value(children).toArray()) {
-      if (auto found = ContentRect(child.toObject(), pid)) return found;
+      if (auto found = FilledTile(child.toObject(), pid)) return found;
     }
   }
   return std::nullopt;
@@ -86,15 +100,32 @@ class RelayPadPointerOnSwayTest : public SwayTest {
     ASSERT_NE(frame_, 0u);
   }
 
-  // Where a window of the process shows its content on the desktop.
+  // Where a window of the process shows its content on the desktop once it fills its tile.
+  std::optional<Rect> TileOf(const DesktopProcess& process) {
+    const QJsonDocument tree = QJsonDocument::fromJson(
+        QByteArray::fromStdString(OutputOf("SWAYSOCK='" + sway().SwaySocket() + "' swaymsg -r -t get_tree")));
+    return FilledTile(tree.object(), process.pid());
+  }
   Rect WindowRect(const DesktopProcess& process) {
     std::optional<Rect> rect;
-    Eventually([&] {
-      const QJsonDocument tree =
-          QJsonDocument::fromJson(QByteArray::fromStdString(AskSway(sway().SwaySocket(), "get_tree")));
-      rect = ContentRect(tree.object(), process.pid());
-      return rect.has_value();
-    });
+    Eventually([&] { return (rect = TileOf(process)).has_value(); });
+    return rect.value_or(Rect{});
+  }
+  // The same once it has not changed for two seconds. For a while after showing its frame RelayPad puts back the
+  // size it asked for (TopLevelGeometry.h), which sway tiles over again; and sway tells a window where the
+  // pointer is over it only as the pointer moves, so a move before the last resize leaves RelayPad a position
+  // on the window's earlier, smaller surface.
+  Rect RestedWindowRect(const DesktopProcess& process) {
+    using Clock = std::chrono::steady_clock;
+    std::optional<Rect> rect = TileOf(process);
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    for (auto since = Clock::now(); Clock::now() - since < std::chrono::seconds(2) && Clock::now() < deadline;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (std::optional<Rect> now = TileOf(process); now != rect || !now) {
+        rect = now;
+        since = Clock::now();
+      }
+    }
     return rect.value_or(Rect{});
   }
 
@@ -106,13 +137,14 @@ class RelayPadPointerOnSwayTest : public SwayTest {
   // has taken the activation in, and nothing outside tells that moment.
   bool StartsRunning() {
     for (int press = 0; press < 4; ++press) {
-      keyboard_->Press("s", WaylandKeymap::kAlt);
+      keyboard().Press("s", WaylandKeymap::kAlt);
       if (Eventually([&] { return windows().GetWindowText(frame_) == kRunning; }, kDroppedAfter)) return true;
     }
     return false;
   }
 
   TestPointer& pointer() { return *pointer_; }
+  TestKeyboard& keyboard() { return *keyboard_; }
 
   std::unique_ptr<DesktopProcess> relayPad_;
   WindowHandle frame_ = 0;
@@ -148,31 +180,39 @@ TEST_F(RelayPadPointerOnSwayTest, PointerEnteringAndLeavingTheFrameSwitchesTheAc
   }
 }
 
-// A right click into the edit box opens its menu at the pointer: a click just below the pointer chooses the
-// menu's first item, "ｳｨﾝﾄﾞｳに移動", which moves the edit text into the target window.
+// A right click into the edit box opens its menu at the pointer: a click just below and right of the pointer
+// chooses the menu's first item, "ｳｨﾝﾄﾞｳに移動", which moves the edit text into the target window.
 TEST_F(RelayPadPointerOnSwayTest, RightClickIntoTheEditBoxOpensItsMenuAtThePointer) {
   Receiver editor = StartFoot(kEditorTitle);
   ASSERT_NO_FATAL_FAILURE(
-      StartRelayPad("AutoActive=No\nAutoDeactive=No\nTransWnd=Yes\nViewHistory=No\nViewClip=No\n"));
+      StartRelayPad("AutoActive=No\nAutoDeactive=No\nTransWnd=No\nViewHistory=No\nViewClip=No\n"));
   ASSERT_TRUE(StartsRunning());
-  // Running, a copy in the editor goes into the edit box and makes the editor the target.
+  // The editor chosen as the target in the target list, whose entries are sorted: first, before RelayPad.
+  keyboard().Press("w", WaylandKeymap::kAlt);
+  keyboard().Press("Down", WaylandKeymap::kAlt);
+  keyboard().Press("Home");
+  keyboard().Press("Return");
+  // Running, a copy in the editor goes into the edit box and makes RelayPad active.
   ASSERT_TRUE(windows().RaiseAndActivate(editor.window));
   copies_.push_back(sway().StartClient({"wl-copy", "--foreground", kText}));
   ASSERT_TRUE(BecomesActive(frame_));
 
   // Low in the frame, where the edit box fills it, with room below for the menu.
-  const Rect frame = WindowRect(*relayPad_);
-  const Point inEditBox{Centre(frame).x, frame.top + frame.Height() * 2 / 3};
-  pointer().MoveTo(inEditBox);
+  const Rect frame = RestedWindowRect(*relayPad_);
+  const Point at{Centre(frame).x, frame.top + frame.Height() * 2 / 3};
+  pointer().MoveTo(at);
+  // The menu opens at the pointer where the next pass of the idle loop finds it, so the pointer rests until the
+  // menu shows; it is seen on the screen, as nothing else tells.
+  const Rect menuCorner{at.x + 2, at.y + 2, at.x + 40, at.y + 30};
+  const std::string before = Pixels(menuCorner);
+  ASSERT_FALSE(before.empty()) << "grim took no picture";
   pointer().Click(BTN_RIGHT);
-  pointer().MoveTo({inEditBox.x + 10, inEditBox.y + 8});
-  // Until the menu is open the left click falls on the edit box; a click then closes a menu that opened late.
-  bool moved = false;
-  for (int click = 0; click < 10 && !moved; ++click) {
-    pointer().Click(BTN_LEFT);
-    moved = Eventually([&] { return ReadFile(editor.file) == kText; }, std::chrono::seconds(1));
-  }
-  EXPECT_TRUE(moved) << ReadFile(editor.file);
+  ASSERT_TRUE(Eventually([&] { return Pixels(menuCorner) != before; }));
+  // A move onto the menu first: sway gives the pointer to a menu that opened under it only when it moves.
+  pointer().MoveTo({at.x + 20, at.y + 12});
+  pointer().Click(BTN_LEFT);
+  EXPECT_TRUE(Receives(editor.file, kText)) << ReadFile(editor.file);
+  EXPECT_TRUE(Eventually([&] { return windows().GetWindowText(frame_) == kStopped; }));
 }
 
 }  // namespace
