@@ -7,8 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -89,13 +87,7 @@ class RelayPadPointerOnSwayTest : public SwayTest {
 
   // RelayPad with these options beside the editor, its frame up and active.
   void StartRelayPad(const std::string& options) {
-    std::filesystem::create_directories(File("relaypad"));
-    std::ofstream(File("relaypad/RELAYPAD.INI")) << "[Option]\nSendByClip=No\n" << options;
-    auto environment = sway().ClientEnvironment();
-    environment.push_back("HOME=" + File(""));
-    environment.push_back("XDG_CONFIG_HOME=" + File(""));
-    environment.push_back("RELAYPAD_BACKEND=wayland");
-    relayPad_ = std::make_unique<DesktopProcess>(std::vector<std::string>{RELAYPAD_PROGRAM}, environment);
+    relayPad_ = StartProgram("SendByClip=No\n" + options);
     frame_ = ActiveWindowTitled(kStopped);
     ASSERT_NE(frame_, 0u);
   }

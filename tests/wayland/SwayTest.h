@@ -73,6 +73,18 @@ class SwayTest : public ::testing::Test {
     return Started(title, sway().StartClient({RELAYPAD_QT_RECEIVER, File(title), title}));
   }
 
+  // RelayPad itself on the compositor (RELAYPAD_BACKEND=wayland), its settings file in the test's folder with
+  // these lines in its "Option" section.
+  std::unique_ptr<DesktopProcess> StartProgram(const std::string& options) {
+    std::filesystem::create_directories(File("relaypad"));
+    std::ofstream(File("relaypad/RELAYPAD.INI")) << "[Option]\n" << options;
+    auto environment = sway().ClientEnvironment();
+    environment.push_back("HOME=" + File(""));
+    environment.push_back("XDG_CONFIG_HOME=" + File(""));
+    environment.push_back("RELAYPAD_BACKEND=wayland");
+    return std::make_unique<DesktopProcess>(std::vector<std::string>{RELAYPAD_PROGRAM}, environment);
+  }
+
   // Whether the file comes to hold exactly `expected` (it grows as the receiver writes).
   static bool Receives(const std::string& file, const std::string& expected) {
     Eventually([&] { return ReadFile(file).size() >= expected.size(); });
