@@ -214,6 +214,20 @@ TEST_F(MouseActivationTest, OwnTaskUnknownAtStartIsTakenOnceTheFrameIsListed) {
   EXPECT_EQ(windows.GetActiveWindow(), editor);
 }
 
+TEST_F(MouseActivationTest, FrameActiveBeforeItIsListedIsNotTakenForTheLastActiveWindow) {
+  state.options.AutoActive = true;
+  state.options.TransWnd = true;
+  mainWindow.frameListed = false;
+  windows.Activate(Frame());
+  OverRelayPad();
+  mainWindow.frameListed = true;
+  OverRelayPad();
+  // Leaving gives the activation back to the editor, not to RelayPad itself, which is not the target either.
+  OverEditor();
+  EXPECT_EQ(windows.GetActiveWindow(), editor);
+  EXPECT_EQ(CoAppList().Text(), "editor");
+}
+
 TEST_F(MouseActivationTest, RightButtonOverRelayPadAsksForThePopupAtTheCursor) {
   windows.TapKey(platform::kVkRightButton);
   OverRelayPad({123, 234});
