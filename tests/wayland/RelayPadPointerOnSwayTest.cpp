@@ -105,8 +105,8 @@ class RelayPadPointerOnSwayTest : public SwayTest {
   }
   // The same once it has not changed for two seconds. For a while after showing its frame RelayPad puts back the
   // size it asked for (TopLevelGeometry.h), which sway tiles over again; and sway tells a window where the
-  // pointer is over it only as the pointer moves, so a move before the last resize leaves RelayPad a position
-  // on the window's earlier, smaller surface.
+  // pointer is over it only as the pointer moves, so a pointer resting there meanwhile may be left with a
+  // position on the window's earlier, smaller surface, or taken for gone.
   Rect RestedWindowRect(const DesktopProcess& process) {
     using Clock = std::chrono::steady_clock;
     std::optional<Rect> rect = TileOf(process);
@@ -152,7 +152,7 @@ class RelayPadPointerOnSwayTest : public SwayTest {
 TEST_F(RelayPadPointerOnSwayTest, PointerEnteringAndLeavingTheFrameSwitchesTheActiveWindow) {
   Receiver editor = StartFoot(kEditorTitle);
   ASSERT_NO_FATAL_FAILURE(StartRelayPad("AutoActive=Yes\nAutoDeactive=No\n"));
-  const Rect frame = WindowRect(*relayPad_);
+  const Rect frame = RestedWindowRect(*relayPad_);
   const Rect editorRect = WindowRect(*editor.process);
   ASSERT_TRUE(windows().RaiseAndActivate(editor.window));
 
