@@ -69,7 +69,9 @@ void RunOnWayland(std::unique_ptr<wayland::WaylandConnection> connection, int& a
   qt::QtForms forms(argc, argv);
   qt::QuitSignals quitSignals;
   WakeOnQuitSignals(forms, quitSignals);
-  wayland::WaylandWindowSystem windows(*connection, swaySocket != nullptr ? swaySocket : "", kAppId);
+  // No protocol tells the pointer outside RelayPad's windows: the forms follow it over theirs.
+  wayland::WaylandWindowSystem windows(*connection, swaySocket != nullptr ? swaySocket : "", kAppId,
+                                       forms.WatchOwnPointer());
   // The compositor lists RelayPad's windows among everyone's, under its own handles: the forms take theirs.
   forms.NameWindowsBy(kAppId, [&windows](WindowHandle toolkitId, const std::string& title) {
     return windows.OwnWindow(toolkitId, title);

@@ -14,6 +14,11 @@ void MouseActivation::TrackMouseActivation() {
   if (!windows.PointerSampleDue()) return;
 
   const platform::WindowHandle frame = engine_.window.FrameHandle();
+  // Where the window system lists the frame a moment after it is shown (Wayland), RelayPad's windows cannot be
+  // told from others' until then: its active frame would be taken for another program's window. Its task is
+  // known only then too.
+  if (frame == 0) return;
+  if (state.OwnTaskHandle == 0) state.OwnTaskHandle = windows.GetWindowTask(frame);
   const platform::WindowHandle active = windows.GetActiveWindow();
   const platform::Point cursor = windows.GetCursorPos();
   const platform::WindowHandle under = windows.WindowFromPoint(cursor);

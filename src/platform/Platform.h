@@ -73,7 +73,8 @@ class WindowSystem {
   virtual WindowHandle GetActiveWindow() = 0;
   // The cursor position on the screen; (0, 0) when it cannot be read.
   virtual Point GetCursorPos() = 0;
-  // The top-level window under the screen point; GetDesktopHwnd() over the bare desktop.
+  // The top-level window under the screen point; GetDesktopHwnd() over the bare desktop and where the system
+  // cannot tell.
   virtual WindowHandle WindowFromPoint(Point screen) = 0;
   // The desktop window; never 0.
   virtual WindowHandle GetDesktopHwnd() = 0;
@@ -93,7 +94,7 @@ class WindowSystem {
   // Keeps the window above all others while `above` holds; a refusal of the window system is ignored.
   virtual void SetKeepAbove(WindowHandle window, bool above) = 0;
   // For kVkRightButton or kVkShift: kKeyDown while down, plus kKeyPressedSince when pressed since the previous
-  // call; 0 otherwise.
+  // call; 0 otherwise, and where the system cannot tell.
   virtual int GetAsyncKeyState(int virtualKey) = 0;
   // Whether the mouse task samples the cursor at this pass. A backend may answer false while nothing but pointer
   // motion has come from the window system since a sample made moments ago; it then wakes the event pump for a

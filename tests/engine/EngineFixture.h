@@ -24,9 +24,10 @@ class RecordingMainWindow final : public MainWindowActions {
     state_.running = false;
   }
   void ShowFieldPopup(platform::Point screen) override { popups.push_back(screen); }
-  platform::WindowHandle FrameHandle() const override { return frame_.Handle(); }
+  platform::WindowHandle FrameHandle() const override { return frameListed ? frame_.Handle() : 0; }
 
   int stops = 0;
+  bool frameListed = true;  // off: the window system does not list the shown frame yet (Wayland, a moment)
   std::vector<platform::Point> popups;
 
  private:

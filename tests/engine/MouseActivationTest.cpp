@@ -205,6 +205,29 @@ TEST_F(MouseActivationTest, UnknownOwnTaskNeverTakesTheDesktopForRelayPad) {
   EXPECT_TRUE(mainWindow.popups.empty());
 }
 
+TEST_F(MouseActivationTest, OwnTaskUnknownAtStartIsTakenOnceTheFrameIsListed) {
+  state.OwnTaskHandle = 0;  // the window system listed the frame only after it was shown
+  state.options.AutoActive = true;
+  OverRelayPad();
+  EXPECT_EQ(windows.GetActiveWindow(), Frame());
+  OverEditor();
+  EXPECT_EQ(windows.GetActiveWindow(), editor);
+}
+
+TEST_F(MouseActivationTest, FrameActiveBeforeItIsListedIsNotTakenForTheLastActiveWindow) {
+  state.options.AutoActive = true;
+  state.options.TransWnd = true;
+  mainWindow.frameListed = false;
+  windows.Activate(Frame());
+  OverRelayPad();
+  mainWindow.frameListed = true;
+  OverRelayPad();
+  // Leaving gives the activation back to the editor, not to RelayPad itself, which is not the target either.
+  OverEditor();
+  EXPECT_EQ(windows.GetActiveWindow(), editor);
+  EXPECT_EQ(CoAppList().Text(), "editor");
+}
+
 TEST_F(MouseActivationTest, RightButtonOverRelayPadAsksForThePopupAtTheCursor) {
   windows.TapKey(platform::kVkRightButton);
   OverRelayPad({123, 234});

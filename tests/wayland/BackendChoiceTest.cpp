@@ -13,14 +13,6 @@ namespace {
 template <typename Compositor>
 class BackendChoice : public CompositorTest<Compositor> {
  protected:
-  std::unique_ptr<DesktopProcess> StartRelayPad(const std::string& forced,
-                                                const std::string& program = RELAYPAD_PROGRAM) {
-    auto environment = this->compositor().ClientEnvironment();
-    environment.push_back("HOME=" + this->File(""));
-    environment.push_back("XDG_CONFIG_HOME=" + this->File(""));
-    environment.push_back("RELAYPAD_BACKEND=" + forced);
-    return std::make_unique<DesktopProcess>(std::vector<std::string>{program}, environment);
-  }
   // Whether a window of the process comes up on the compositor.
   bool WindowOf(TaskHandle task) {
     return Eventually([&] {
@@ -39,10 +31,10 @@ using BackendChoiceTest = BackendChoice<HeadlessSway>;
 
 // Wayland only when asked for; otherwise X11, which has no display here, so the program ends without a window.
 TEST_F(BackendChoiceTest, RunsOnTheCompositorOnlyWhenAskedTo) {
-  const auto forced = StartRelayPad("wayland");
+  const auto forced = this->StartProgram("");
   EXPECT_TRUE(WindowOf(static_cast<TaskHandle>(forced->pid())));
   for (const std::string backend : {"", "x11", "neither"}) {
-    const auto ended = StartRelayPad(backend);
+    const auto ended = this->StartProgram("", backend);
     EXPECT_TRUE(Ends(*ended)) << backend;
   }
 }
@@ -57,11 +49,11 @@ class BackendChoiceOnKWinTest : public BackendChoice<HeadlessKWin> {
 // gets neither and ends, rather than run without a target list.
 TEST_F(BackendChoiceOnKWinTest, RunsOnKWinWhenItsDesktopEntryNamesIt) {
   // The clipboard is empty, which KWin tells a new watcher by saying nothing: the start does not wait for news.
-  const auto named = StartRelayPad("wayland");
+  const auto named = this->StartProgram("");
   EXPECT_TRUE(WindowOf(static_cast<TaskHandle>(named->pid())));
-  const std::string elsewhere = File("relaypad");
+  const std::string elsewhere = File("relaypad-copy");
   std::filesystem::copy_file(RELAYPAD_PROGRAM, elsewhere);
-  const auto unnamed = StartRelayPad("wayland", elsewhere);
+  const auto unnamed = this->StartProgram("", "wayland", elsewhere);
   EXPECT_TRUE(Ends(*unnamed));
 }
 

@@ -79,6 +79,19 @@ class CompositorTest : public ::testing::Test {
     return Started(title, compositor().StartClient({RELAYPAD_QT_RECEIVER, File(title), title}));
   }
 
+  // RelayPad itself on the compositor with RELAYPAD_BACKEND=`backend`, its settings in the test's folder with
+  // these lines in their "Option" section.
+  std::unique_ptr<DesktopProcess> StartProgram(const std::string& options, const std::string& backend = "wayland",
+                                               const std::string& program = RELAYPAD_PROGRAM) {
+    std::filesystem::create_directories(File("relaypad"));
+    std::ofstream(File("relaypad/RELAYPAD.INI")) << "[Option]\n" << options;
+    auto environment = compositor().ClientEnvironment();
+    environment.push_back("HOME=" + File(""));
+    environment.push_back("XDG_CONFIG_HOME=" + File(""));
+    environment.push_back("RELAYPAD_BACKEND=" + backend);
+    return std::make_unique<DesktopProcess>(std::vector<std::string>{program}, environment);
+  }
+
   // What another program pastes from the clipboard (or the primary selection) as `type`.
   static std::string PastedElsewhere(const std::string& type, bool primary = false) {
     const std::string command =

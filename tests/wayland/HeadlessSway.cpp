@@ -18,8 +18,10 @@ std::unique_ptr<HeadlessSway> HeadlessSway::Start() {
   std::unique_ptr<HeadlessSway> sway(new HeadlessSway);
   const bool root = geteuid() == 0;
   const std::string config = sway->runtimeDir_ + "/config";
+  // sway's own focus follows the mouse, which a test's pointer would take for RelayPad's switching.
   std::ofstream(config) << "output HEADLESS-1 resolution 1280x800 position 0 0\n"
                            "seat seat0 fallback true\n"
+                           "focus_follows_mouse no\n"
                            "xwayland disable\n";
   chmod(config.c_str(), 0644);
   if (root && chown(sway->runtimeDir_.c_str(), kNobody, kNobody) != 0) {

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "platform/QuitRequest.h"
+#include "platform/qt/PointerWatch.h"
 #include "platform/qt/QtForm.h"
 #include "platform/qt/Runtime.h"
 #include "platform/qt/WidgetText.h"
@@ -49,6 +50,7 @@ struct QtForms::Impl {
   QObject waker;  // lives in the application's thread: a call queued to it wakes the event loop
   QTimer waitBound;
   std::vector<std::unique_ptr<QSocketNotifier>> wakeSources;
+  std::unique_ptr<PointerWatch> pointerWatch;
 };
 
 QtForms::QtForms(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {
@@ -87,6 +89,11 @@ void QtForms::CloseModalWindows() {
 void QtForms::NameWindowsBy(const std::string& appId, WindowNamer namer) {
   QGuiApplication::setDesktopFileName(QString::fromStdString(appId));
   impl_->runtime.Naming().Use(std::move(namer));
+}
+
+OwnPointerSource QtForms::WatchOwnPointer() {
+  if (!impl_->pointerWatch) impl_->pointerWatch = std::make_unique<PointerWatch>(impl_->runtime.Naming());
+  return [watch = impl_->pointerWatch.get()] { return watch->Read(); };
 }
 
 bool QtForms::QuitRequested() const { return QuitWasRequested(); }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/OwnPointer.h"
 #include "platform/Platform.h"
 #include "platform/qt/WindowNaming.h"
 
@@ -31,6 +32,9 @@ class QtForms final : public Forms {
   // Where the window system lists the forms' windows under handles of its own: the forms' windows carry `appId`
   // (the desktop entry's name) and their handles come from `namer`. Before the first form is shown.
   void NameWindowsBy(const std::string& appId, WindowNamer namer);
+  // From now on follows the pointer over the forms' windows, for a window system that cannot tell where it is;
+  // the source reads it while these forms exist.
+  OwnPointerSource WatchOwnPointer();
 
   // The process-wide request (QuitRequest.h).
   bool QuitRequested() const override;

@@ -38,10 +38,11 @@ bool WaylandWindowSystem::UsesWindowList(const WaylandConnection& connection) {
 }
 
 WaylandWindowSystem::WaylandWindowSystem(WaylandConnection& connection, std::string swaySocket,
-                                         std::string ownAppId)
+                                         std::string ownAppId, OwnPointerSource ownPointer)
     : connection_(connection),
       swaySocket_(std::move(swaySocket)),
       ownAppId_(std::move(ownAppId)),
+      ownPointer_(ownPointer ? std::move(ownPointer) : [] { return OwnPointer{}; }),
       ownTask_(static_cast<TaskHandle>(getpid())),
       toplevels_(WindowListOf(connection)) {}
 
@@ -78,9 +79,16 @@ WindowHandle WaylandWindowSystem::GetActiveWindow() {
   return 0;
 }
 
-Point WaylandWindowSystem::GetCursorPos() { return {}; }
+Point WaylandWindowSystem::GetCursorPos() {
+  const OwnPointer pointer = ownPointer_();
+  return pointer.window != 0 ? pointer.screen : Point{};
+}
 
-WindowHandle WaylandWindowSystem::WindowFromPoint(Point) { return kDesktop; }
+// Only the pointer's own position over RelayPad's windows is known: every other point counts as the desktop.
+WindowHandle WaylandWindowSystem::WindowFromPoint(Point screen) {
+  const OwnPointer pointer = ownPointer_();
+  return pointer.window != 0 && pointer.screen == screen ? pointer.window : kDesktop;
+}
 
 WindowHandle WaylandWindowSystem::GetDesktopHwnd() { return kDesktop; }
 
@@ -126,13 +134,14 @@ std::vector<WaylandWindowSystem::Placed> WaylandWindowSystem::Stacking() {
 }
 
 TaskHandle WaylandWindowSystem::GetWindowTask(WindowHandle window) {
+  // The forms' own windows are known without asking sway, which the pointer over them would do on every pass;
+  // where sway tells no process, only so.
+  connection_.ProcessPendingEvents();
+  const bool ours =
+      std::any_of(own_.begin(), own_.end(), [window](const auto& named) { return named.second == window; });
+  if (ours && toplevels_->Find(window) != nullptr) return ownTask_;
   for (const Placed& entry : Stacking()) {
-    if (entry.window != window) continue;
-    if (entry.task != 0) return entry.task;
-    // Where sway tells no process, the forms' own windows are still known as this process's.
-    const bool ours =
-        std::any_of(own_.begin(), own_.end(), [window](const auto& named) { return named.second == window; });
-    return ours ? ownTask_ : 0;
+    if (entry.window == window) return entry.task;
   }
   return 0;
 }
@@ -171,8 +180,14 @@ bool WaylandWindowSystem::RaiseAndActivate(WindowHandle window) {
 // No protocol of the compositors keeps another program's window above the rest.
 void WaylandWindowSystem::SetKeepAbove(WindowHandle, bool) {}
 
-// No protocol tells the keys' or buttons' state outside the focused program.
-int WaylandWindowSystem::GetAsyncKeyState(int) { return 0; }
+// No protocol tells the keys' or buttons' state outside the focused program: the right button is known over
+// RelayPad's own windows, Shift never.
+int WaylandWindowSystem::GetAsyncKeyState(int virtualKey) {
+  if (virtualKey != kVkRightButton) return 0;
+  const OwnPointer pointer = ownPointer_();
+  const bool pressedSince = std::exchange(rightPressesRead_, pointer.rightPresses) != pointer.rightPresses;
+  return (pointer.rightDown ? kKeyDown : 0) | (pressedSince ? kKeyPressedSince : 0);
+}
 
 std::string WaylandWindowSystem::ProfileDirectory() {
   // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing in RelayPad changes the environment

@@ -1,15 +1,17 @@
 // The window system on Wayland: the compositor's list of top-level windows (ToplevelList: wlroots' or KDE's
 // protocol) for titles, the active window and activation. The stacking order and the processes come from KDE's
 // list where KWin gives it, else from sway's tree where sway runs ($SWAYSOCK). No protocol tells the pointer's
-// position outside RelayPad's own windows, nor the window under it: those calls give their stated failure
-// values. Handles are the list's ids; the desktop is a handle no window has. RelayPad's own windows are among
-// them: OwnWindow() tells the forms which is theirs.
+// position, the window under it or its buttons outside RelayPad's own windows: those come from the forms' own
+// events (OwnPointer.h), and elsewhere the calls give their stated failure values. Handles are the list's ids;
+// the desktop is a handle no window has. RelayPad's own windows are among them: OwnWindow() tells the forms
+// which is theirs.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <string>
 
+#include "platform/OwnPointer.h"
 #include "platform/Platform.h"
 #include "platform/wayland/ToplevelList.h"
 
@@ -21,8 +23,9 @@ class WaylandWindowSystem final : public WindowSystem {
  public:
   // The connection must offer a top-level list (UsesWindowList()). `swaySocket` is sway's IPC socket, "" where
   // there is none. `ownAppId` is the app id this process's windows carry, by which they are known where sway tells
-  // no process.
-  WaylandWindowSystem(WaylandConnection& connection, std::string swaySocket, std::string ownAppId = "");
+  // no process. `ownPointer` tells the pointer over them; without it the pointer is never known.
+  WaylandWindowSystem(WaylandConnection& connection, std::string swaySocket, std::string ownAppId = "",
+                      OwnPointerSource ownPointer = {});
 
   // The handle of this process's window that the forms know as `key` and show titled `title`: the window found
   // for the key before while it is open, else the newest of this process's windows with the title that no other
@@ -59,6 +62,8 @@ class WaylandWindowSystem final : public WindowSystem {
   WaylandConnection& connection_;
   std::string swaySocket_;
   std::string ownAppId_;
+  OwnPointerSource ownPointer_;
+  std::uint64_t rightPressesRead_ = 0;  // the count at the previous reading of the right button
   TaskHandle ownTask_;
   std::unique_ptr<ToplevelList> toplevels_;
   std::map<std::uint64_t, WindowHandle> own_;  // the forms' keys -> their windows
