@@ -1,5 +1,5 @@
-// The desktop program: Qt 6 forms on an X11 window system, or, with RELAYPAD_BACKEND=wayland, on a Wayland
-// compositor that offers the wlroots protocols the backend needs, or KWin's.
+// The desktop program: Qt 6 forms on a Wayland compositor that offers the wlroots protocols the backend needs, or
+// KWin's, else on an X11 window system; RELAYPAD_BACKEND=x11 or wayland forces either.
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +90,11 @@ void RunOnWayland(std::unique_ptr<wayland::WaylandConnection> connection, int& a
   relaypad::ui::RunRelayPad(platform);
 }
 
+// KWin's window list and keys are there only for a program whose path a desktop entry names.
+constexpr const char* kCompositorLacks =
+    "the compositor offers not what the Wayland backend needs (on KWin: a desktop entry whose Exec= is this "
+    "program's path, as the package installs)";
+
 // The compositor's connection when the Wayland backend can run on it: a top-level list (wlroots' or KWin's),
 // keys (the virtual keyboard or KWin's fake input) and data control offered; nullptr otherwise.
 std::unique_ptr<wayland::WaylandConnection> UsableCompositor() {
@@ -119,19 +124,19 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "relaypad: RELAYPAD_BACKEND must be x11 or wayland\n");
       return 1;
     }
-    // Wayland only when asked for, while RelayPad cannot yet tell its own windows among the compositor's.
-    if (backend == "wayland") {
-      auto compositor = UsableCompositor();
-      if (!compositor) {
-        // KWin's window list and keys are there only for a program whose path a desktop entry names.
-        std::fprintf(
-            stderr,
-            "relaypad: the compositor offers not what the Wayland backend needs (on KWin: a desktop entry "
-            "whose Exec= is this program's path, as the package installs)\n");
-        return 1;
-      }
+    // Wayland where the compositor offers what the backend needs, else X11 (under Xwayland: its programs only).
+    auto compositor = backend == "x11" ? nullptr : UsableCompositor();
+    const char* waylandDisplay = Env("WAYLAND_DISPLAY");
+    const bool inWaylandSession = waylandDisplay != nullptr && *waylandDisplay != '\0';
+    if (compositor) {
       RunOnWayland(std::move(compositor), argc, argv);
+    } else if (backend == "wayland") {
+      std::fprintf(stderr, "relaypad: %s\n", kCompositorLacks);
+      return 1;
     } else {
+      if (inWaylandSession && backend.empty()) {
+        std::fprintf(stderr, "relaypad: %s; on X11 instead, which reaches X11 programs only\n", kCompositorLacks);
+      }
       RunOnX11(argc, argv);
     }
   } catch (const std::exception& error) {

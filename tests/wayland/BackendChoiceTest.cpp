@@ -29,11 +29,14 @@ class BackendChoice : public CompositorTest<Compositor> {
 
 using BackendChoiceTest = BackendChoice<HeadlessSway>;
 
-// Wayland only when asked for; otherwise X11, which has no display here, so the program ends without a window.
-TEST_F(BackendChoiceTest, RunsOnTheCompositorOnlyWhenAskedTo) {
-  const auto forced = this->StartProgram("");
-  EXPECT_TRUE(WindowOf(static_cast<TaskHandle>(forced->pid())));
-  for (const std::string backend : {"", "x11", "neither"}) {
+// Wayland unless X11 is asked for, which has no display here, so the program then ends without a window; and a
+// backend of neither name is refused.
+TEST_F(BackendChoiceTest, RunsOnTheCompositorUnlessX11IsAskedFor) {
+  for (const std::string backend : {"", "wayland"}) {
+    const auto chosen = this->StartProgram("", backend);
+    EXPECT_TRUE(WindowOf(static_cast<TaskHandle>(chosen->pid()))) << backend;
+  }
+  for (const std::string backend : {"x11", "neither"}) {
     const auto ended = this->StartProgram("", backend);
     EXPECT_TRUE(Ends(*ended)) << backend;
   }

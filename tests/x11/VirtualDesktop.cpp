@@ -41,7 +41,8 @@ std::vector<std::string> Environment(const std::vector<std::string>& overrides) 
     const std::string_view name = inherited.substr(0, inherited.find('=') + 1);
     bool replaced = false;
     for (const std::string& override : overrides) replaced = replaced || override.starts_with(name);
-    if (!replaced) environment.emplace_back(inherited);
+    // The user's own compositor would draw a program started for a test away from its private desktop.
+    if (!replaced && name != "WAYLAND_DISPLAY=") environment.emplace_back(inherited);
   }
   return environment;
 }
