@@ -25,6 +25,7 @@ class HeadlessSway {
   const std::string& RuntimeDir() const { return runtimeDir_; }
   const std::string& DisplayName() const { return displayName_; }
   const std::string& SwaySocket() const { return swaySocket_; }
+  pid_t Pid() const { return sway_->pid(); }
   // What a program on this compositor is started with.
   std::vector<std::string> ClientEnvironment() const;
 
