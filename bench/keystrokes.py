@@ -186,8 +186,9 @@ WAYLAND_NOTE = (
     "the Enter key to the moment the receiver's file first holds the whole text, read every 0.5 ms. The "
     "receivers: `foot -T TITLE sh -c 'stty -icanon; cat > FILE'` and `relaypad_test_receiver` with "
     "`QT_QPA_PLATFORM=wayland`; the same texts; the median of {runs} runs, each into a new receiver. No peer: "
-    "no typing tool is installed for Wayland. RelayPad paces its keys on Wayland (bursts of 64 keystrokes), "
-    "as a compositor disconnects a receiver whose unread keys pile up, so the target is exactness. The "
+    "no typing tool is installed for Wayland. RelayPad paces its keys on Wayland (64 keystrokes every 40 ms, "
+    "about 1,600 a second), as a compositor disconnects a receiver whose unread keys pile up, so the target is "
+    "exactness. The "
     "compositor's CPU per delivery is sway's, measured as openbox's is on X.")
 WAYLAND_RECEIVERS = {"foot": "start_foot_receiver", "Qt text field": "start_qt_receiver"}
 
