@@ -2,7 +2,7 @@
 
 The desktop and the starting of programs (each tied to the life of this process) are the end-to-end tests'
 (tests/e2e/harness.py); the observing and the typing of the measurements go through xclient, which stamps every
-event as it arrives.
+event as it arrives. Bench holds what this desktop and the Wayland one (wayland.py) share.
 """
 
 import os
