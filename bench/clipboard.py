@@ -44,7 +44,7 @@ def measure(bench, copies):
         bench.copy(text, home)
         copied = bench.x.wait_for(lambda: _first(bench.x.events, lambda event: isinstance(
             event, xclient.SelectionChange) and event.selection == "CLIPBOARD" and event.owner != 0), "the copy")
-        reader = subprocess.Popen(["xclip", "-selection", "clipboard", "-o"], env=bench.environment(home),
+        reader = subprocess.Popen(bench.paste_command(), env=bench.environment(home),
                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         read = None
 
@@ -115,7 +115,7 @@ def measure_wayland(bench, copies):
         if copy == "timeout":
             raise RuntimeError("the compositor announced no copy")
         copied = float(copy.split()[1])
-        reader = subprocess.run(["wl-paste", "--no-newline"], env=bench.environment(home), stdin=subprocess.DEVNULL,
+        reader = subprocess.run(bench.paste_command(), env=bench.environment(home), stdin=subprocess.DEVNULL,
                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=MISSED_AFTER_SECONDS)
         read = time.monotonic()
         if reader.stdout.decode("utf-8", "replace") == text:

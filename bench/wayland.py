@@ -10,9 +10,7 @@ import tempfile
 import time
 
 import workbench
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "common"))
-import polling  # noqa: E402
+from workbench import polling
 
 # An access key that Qt takes before it has taken in the activation is lost: a state change not shown after this
 # long was dropped (Qt acts on a key in milliseconds).
@@ -166,6 +164,10 @@ class SwayBench(workbench.Bench):
         return ["wl-copy", "--foreground"]
 
     @staticmethod
+    def paste_command():
+        return ["wl-paste", "--no-newline"]
+
+    @staticmethod
     def settle(seconds):
         time.sleep(seconds)
 
@@ -180,8 +182,13 @@ class SwayBench(workbench.Bench):
         word = workbench.RUNNING_WORD if running else workbench.STOPPED_WORD
         if not self.is_active(relaypad.window):
             self.activate(relaypad.window)
+        seen = []
+
         def shown():
-            return word in self.title(relaypad)
+            title = self.title(relaypad)
+            if not seen or seen[-1] != title:
+                seen.append(title)
+            return word in title
         for _ in range(PRESSES):
             if not shown():
                 self.press("s", "alt")
@@ -191,7 +198,7 @@ class SwayBench(workbench.Bench):
                     continue
             if polling.holds_for(shown, STATE_HOLDS_SECONDS):
                 return
-        raise RuntimeError(f"RelayPad's title does not keep showing {word}")
+        raise RuntimeError(f"RelayPad's title does not keep showing {word}; it showed {seen}")
 
     def collect(self, relaypad, text, other_window, timeout=20.0):
         """In the running state: copies text in another window and waits until RelayPad has taken it (it

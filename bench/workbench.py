@@ -18,6 +18,9 @@ import xclient
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import harness  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "common"))
+import polling  # noqa: E402
+
 # The pointer rests over the bare desktop, away from every window: over RelayPad it would activate it.
 REST_POINT = (1275, 1019)
 RELAYPAD_TITLE_PREFIX = "RelayPad"
@@ -159,8 +162,8 @@ def watch_delivery(receiver, expected, wait, finished=lambda: True, settle=1.0, 
 
 class Bench:
     """The programs of a benchmark's desktop, each with its own folder in a scratch folder, and RelayPad as a user
-    drives it there. A desktop's class gives environment(), copy_command(), settle(), set_running() and
-    collect()."""
+    drives it there. A desktop's class gives environment(), copy_command(), paste_command(), settle(),
+    set_running() and collect()."""
 
     def __init__(self, relaypad, qt_receiver):
         self.relaypad_binary = relaypad
@@ -225,6 +228,14 @@ class Bench:
         self._copies = [copy for copy in self._copies if copy.poll() is None] + [process]
         return process
 
+    def wait_offered(self, text, home):
+        """Waits until text is on the clipboard: a copying program just started, under load, takes its time."""
+        def offered():
+            read = subprocess.run(self.paste_command(), env=self.environment(home), stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10)
+            return read.stdout == text.encode("utf-8")
+        polling.wait_until(offered, "the copy on the clipboard")
+
     def put_edit_text(self, relaypad, text, other_window, timeout=20.0):
         """Collects text into the (emptied) edit box as a user does: running, a copy in another window, stopped.
 
@@ -233,7 +244,10 @@ class Bench:
         is not new to it, so another one is copied first, while stopped, where it only enters the history."""
         self.set_running(relaypad, False)
         self._serial += 1
-        self.copy(f"another text {self._serial}", self.folder("copy"))
+        other, home = f"another text {self._serial}", self.folder("copy")
+        self.copy(other, home)
+        # Seen late, after the start, it would be collected before the text.
+        self.wait_offered(other, home)
         self.settle(CLIPBOARD_SEEN_SECONDS)
         self.set_running(relaypad, True)
         self.collect(relaypad, text, other_window, timeout)
@@ -346,6 +360,10 @@ class Workbench(Bench):
     @staticmethod
     def copy_command():
         return ["xclip", "-quiet", "-selection", "clipboard", "-i"]
+
+    @staticmethod
+    def paste_command():
+        return ["xclip", "-selection", "clipboard", "-o"]
 
     def settle(self, seconds):
         self.x.pump_for(seconds)
