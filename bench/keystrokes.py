@@ -74,9 +74,12 @@ def _relaypad_run(bench, relaypad, start_receiver, title, text):
     bench.release_shift()
     bench.wait_until_idle(manager)
     manager_busy = workbench.exact_cpu_seconds(manager) - manager_busy
+    result = _result(text, started, arrived, content, busy, manager_busy)
+    if not result.exact:
+        bench.keep_received(receiver)
     bench.stop(receiver)
     bench.wait_until_idle(manager)
-    return _result(text, started, arrived, content, busy, manager_busy)
+    return result
 
 
 def _xdotool_run(bench, start_receiver, title, text):
@@ -181,8 +184,9 @@ def measure(bench, runs):
 
 WAYLAND_NOTE = (
     "- **Keystroke delivery on Wayland.** RelayPad as above (`RELAYPAD_BACKEND=wayland`) on the headless sway, "
-    "driven the same way: the text collected through the clipboard (`wl-copy`), the receiver's title typed "
-    "into the target field, Shift+Enter in the edit box, all by virtual keyboards; timed from the sending of "
+    "driven the same way: the text collected through the clipboard (`wl-copy`), which makes the receiver the "
+    "target (its title is not typed: an Alt+W lost now and then put it into the edit box), Shift+Enter in the "
+    "edit box, by virtual keyboards; timed from the sending of "
     "the Enter key to the moment the receiver's file first holds the whole text, read every 0.5 ms. The "
     "receivers: `foot -T TITLE sh -c 'stty -icanon; cat > FILE'` and `relaypad_test_receiver` with "
     "`QT_QPA_PLATFORM=wayland`; the same texts; the median of {runs} runs, each into a new receiver. No peer: "

@@ -154,11 +154,6 @@ class SwayBench(workbench.Bench):
         """A key with modifiers held (alt, shift, control), to the active window."""
         self.ask(" ".join(["press", keysym, *modifiers]))
 
-    def type(self, description):
-        """Keys of a key description into the active window, by RelayPad's own keystroke sender."""
-        if self.ask(f"type {description}") != "ok":
-            raise RuntimeError("the keys were not delivered")
-
     @staticmethod
     def copy_command():
         return ["wl-copy", "--foreground"]
@@ -207,10 +202,10 @@ class SwayBench(workbench.Bench):
         self.copy(text, self.folder("copy"))
         polling.wait_until(lambda: self.is_active(relaypad.window), "RelayPad's activation", timeout=timeout)
 
-    def set_target(self, title):
-        """Types title into the target field (Alt+W), replacing what it held."""
-        self.press("w", "alt")
-        self.type("^a" + title)
+    @staticmethod
+    def set_target(title):
+        """Nothing to type: the copy collected in the running state made its window, the receiver, the target.
+        The title typed as on X went into the edit box now and then, Alt+W lost after RelayPad's activation."""
 
     def press_shift_enter_in_edit_box(self):
         """Alt+X, then Shift+Enter; returns the time just before the Enter key was sent."""

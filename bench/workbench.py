@@ -190,6 +190,13 @@ class Bench:
             if os.path.exists(errors):
                 shutil.copy(errors, os.path.join(keep, f"{folder}.stderr"))
 
+    def keep_received(self, receiver):
+        """Keeps what a receiver got of a delivery that was not exact (the benchmark's own texts), and says where."""
+        keep = tempfile.mkdtemp(prefix="relaypad-bench-inexact-")
+        if receiver.content() is not None:
+            shutil.copy(receiver.path, os.path.join(keep, receiver.title))
+        print(f"what {receiver.title} received: {keep}", file=sys.stderr)
+
     def folder(self, name):
         self._serial += 1
         path = os.path.join(self.scratch, f"{name}-{self._serial}")

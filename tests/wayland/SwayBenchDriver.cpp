@@ -4,7 +4,6 @@
 //   windows                 "window ID PID ACTIVE TITLE" for each top-level window, then "end"
 //   activate ID             "ok" or "failed"
 //   press KEYSYM [MOD...]   a key of TestKeyboard's with alt, shift or control held; "ok"
-//   type DESCRIPTION        keys into the active window by the keystroke sender; "ok" or "failed"
 //   copied-then-active ID MS
 //                           "armed", then "copied T" when another program sets the clipboard and "active T" when
 //                           window ID becomes active, or "timeout" after MS milliseconds
@@ -23,7 +22,6 @@
 #include "TestKeyboard.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandKeymap.h"
-#include "platform/wayland/WaylandKeystrokeSender.h"
 #include "platform/wayland/WaylandWindowSystem.h"
 #include "platform/wayland/data-control-client.h"
 
@@ -81,7 +79,6 @@ class Driver {
       : connection_(sway.DisplayName()),
         windows_(connection_, sway.SwaySocket()),
         keyboard_(connection_),
-        sender_(connection_, windows_),
         selections_(sway.DisplayName()) {}
 
   void Answer(const std::string& command, std::istringstream& arguments) {
@@ -102,11 +99,6 @@ class Driver {
       while (arguments >> modifier) modifiers |= Modifier(modifier);
       keyboard_.Press(keysym, modifiers);
       std::cout << "ok\n";
-    } else if (command == "type") {
-      std::string description;
-      std::getline(arguments >> std::ws, description);
-      const bool delivered = sender_.SendKeys(windows_.GetActiveWindow(), description) == SendResult::Delivered;
-      std::cout << (delivered ? "ok\n" : "failed\n");
     } else if (command == "copied-then-active") {
       WindowHandle window = 0;
       int milliseconds = 0;
@@ -148,7 +140,6 @@ class Driver {
   WaylandConnection connection_;
   WaylandWindowSystem windows_;
   TestKeyboard keyboard_;
-  WaylandKeystrokeSender sender_;
   SelectionStamps selections_;
 };
 
