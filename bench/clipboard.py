@@ -44,7 +44,7 @@ def measure(bench, copies):
         bench.copy(text, home)
         copied = bench.x.wait_for(lambda: _first(bench.x.events, lambda event: isinstance(
             event, xclient.SelectionChange) and event.selection == "CLIPBOARD" and event.owner != 0), "the copy")
-        reader = subprocess.Popen(["xclip", "-selection", "clipboard", "-o"], env=bench.environment(home),
+        reader = subprocess.Popen(bench.paste_command(), env=bench.environment(home),
                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         read = None
 
@@ -69,14 +69,65 @@ def measure(bench, copies):
             missed += 1
     bench.stop(previous)
     bench.stop(relaypad)
+    return [_row("Clipboard change to history entry", "xclip -o", copies, ours, peer, missed, wrong)], \
+        NOTE.format(copies=copies)
 
-    def figures(values):
-        return (f"median {median(values) * 1000:.1f} ms, p95 {percentile(values, 95) * 1000:.1f} ms"
-                if values else "none seen")
 
+def _figures(values):
+    return (f"median {median(values) * 1000:.1f} ms, p95 {percentile(values, 95) * 1000:.1f} ms"
+            if values else "none seen")
+
+
+def _row(figure, reader, copies, ours, peer, missed, wrong):
     lost = f"; {missed} of {copies} not seen" if missed else ""
     wrong_text = f"; {wrong} read a wrong text" if wrong else ""
     met = bool(ours) and not missed and percentile(ours, 95) * 1000 <= TARGET_P95_MS
-    return [Row(f"Clipboard change to history entry, {copies} copies", figures(ours) + lost,
-                "xclip -o " + figures(peer) + wrong_text, f"p95 ≤ {TARGET_P95_MS} ms", met)], \
-        NOTE.format(copies=copies)
+    return Row(f"{figure}, {copies} copies", _figures(ours) + lost, f"{reader} " + _figures(peer) + wrong_text,
+               f"p95 ≤ {TARGET_P95_MS} ms", met)
+
+
+WAYLAND_NOTE = (
+    "- **Clipboard change to history entry on Wayland.** As above on the headless sway, a foot terminal active "
+    "beside RelayPad, each of {copies} copies `wl-copy --foreground` of a new text. The copy is the moment the "
+    "compositor announces the new selection to a data-control client of the benchmark's own, the entry the "
+    "moment that client is told RelayPad's window is activated (`zwlr_foreign_toplevel_handle_v1` state), both "
+    "stamped as they arrive (CLOCK_MONOTONIC), so the figure includes both messages' way through the "
+    "compositor. The peer is `wl-paste --no-newline` started as soon as the copy is known, timed from the copy "
+    "until it has printed the new text and ended (process start included).")
+
+
+def measure_wayland(bench, copies):
+    relaypad = bench.start_relaypad()
+    frame = bench.wait_shown(relaypad, workbench.RELAYPAD_TITLE_PREFIX)
+    previous = bench.start_foot()
+    bench.wait_shown(previous)
+    bench.set_running(relaypad, True)
+    home = bench.folder("copies")
+
+    ours, peer, missed, wrong = [], [], 0, 0
+    for index in range(copies):
+        bench.activate(previous.window)
+        text = f"clipboard benchmark, copy {index}"
+        if bench.ask(f"copied-then-active {frame} {MISSED_AFTER_SECONDS * 1000:.0f}") != "armed":
+            raise RuntimeError("the sway driver did not watch the copy")
+        bench.copy(text, home)
+        copy = bench.reply()
+        if copy == "timeout":
+            raise RuntimeError("the compositor announced no copy")
+        copied = float(copy.split()[1])
+        reader = subprocess.run(bench.paste_command(), env=bench.environment(home), stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=MISSED_AFTER_SECONDS)
+        read = time.monotonic()
+        if reader.stdout.decode("utf-8", "replace") == text:
+            peer.append(read - copied)
+        else:
+            wrong += 1
+        entry = bench.reply()
+        if entry == "timeout":
+            missed += 1
+        else:
+            ours.append(float(entry.split()[1]) - copied)
+    bench.stop(previous)
+    bench.stop(relaypad)
+    return [_row("Wayland: clipboard change to history entry", "wl-paste", copies, ours, peer, missed, wrong)], \
+        WAYLAND_NOTE.format(copies=copies)

@@ -2,6 +2,7 @@
 idle xterm on the same desktop."""
 
 import math
+import os
 import time
 
 import workbench
@@ -52,8 +53,8 @@ def cpu_shares(processes, seconds, meanwhile=None):
     return {name: 100 * (after[name] - before[name]) / elapsed for name in processes}, elapsed
 
 
-def peer_text(percent):
-    return f"Xvfb {percent['Xvfb']:.2f} %, idle xterm {percent['xterm']:.2f} %"
+def peer_text(percent, server="Xvfb", idle="xterm"):
+    return f"{server} {percent[server]:.2f} %, idle {idle} {percent[idle]:.2f} %"
 
 
 def _moving_pointer(bench, frame):
@@ -76,19 +77,38 @@ def _moving_pointer(bench, frame):
     return move
 
 
-def measure(bench, seconds):
+def _at_rest(bench, start_idle, server, seconds):
+    """RelayPad with its defaults and an idle program beside it, left alone after settling: RelayPad, the idle
+    program, the processes measured (RelayPad, the display server's name, the idle program's), their CPU shares
+    and the span, and the memory of RelayPad and of the idle program at its end."""
     relaypad = bench.start_relaypad()
     bench.wait_shown(relaypad, workbench.RELAYPAD_TITLE_PREFIX)
-    xterm = bench.start_xterm()
-    bench.wait_shown(xterm)
+    idle = start_idle()
+    bench.wait_shown(idle)
     time.sleep(SETTLE_SECONDS)
 
-    processes = {"RelayPad": relaypad.pid, "Xvfb": bench.desktop.server_pid(), "xterm": xterm.pid}
+    name = os.path.basename(idle.process.args[0])
+    processes = {"RelayPad": relaypad.pid, server[0]: server[1], name: idle.pid}
     percent, elapsed = cpu_shares(processes, seconds)
     if relaypad.process.poll() is not None:
         raise RuntimeError(f"RelayPad ended at rest with status {relaypad.process.returncode}")
-    relaypad_memory = workbench.memory_kib(relaypad.pid)
-    xterm_memory = workbench.memory_kib(xterm.pid)
+    return relaypad, idle, processes, percent, elapsed, workbench.memory_kib(relaypad.pid), \
+        workbench.memory_kib(idle.pid)
+
+
+def _rest_rows(prefix, percent, elapsed, relaypad_memory, idle_memory, server, idle):
+    return [
+        Row(f"{prefix}CPU at rest, {elapsed:.0f} s (% of one core)", f"{percent['RelayPad']:.2f} %",
+            peer_text(percent, server, idle), f"≤ {CPU_TARGET_PERCENT} %",
+            percent["RelayPad"] <= CPU_TARGET_PERCENT),
+        Row(f"{prefix}Memory at rest", _memory_text(*relaypad_memory), f"{idle} " + _memory_text(*idle_memory),
+            f"VmRSS ≤ {RSS_TARGET_MB} MB", relaypad_memory[0] * 1024 / 1e6 <= RSS_TARGET_MB),
+    ]
+
+
+def measure(bench, seconds):
+    relaypad, xterm, processes, percent, elapsed, relaypad_memory, xterm_memory = _at_rest(
+        bench, bench.start_xterm, ("Xvfb", bench.desktop.server_pid()), seconds)
     moving = _moving_pointer(bench, bench.desktop.client_geometry(relaypad.window))
     moving(time.monotonic() + MOTION_SETTLE_SECONDS)
     motion, motion_elapsed = cpu_shares(processes, seconds, moving)
@@ -99,12 +119,24 @@ def measure(bench, seconds):
     note = NOTE.format(seconds=seconds, settle=SETTLE_SECONDS, tick=workbench.CLOCK_TICK * 1000,
                        radius=MOTION_RADIUS, rate=MOTIONS_PER_SECOND, motion_settle=MOTION_SETTLE_SECONDS)
     return [
-        Row(f"CPU at rest, {elapsed:.0f} s (% of one core)", f"{percent['RelayPad']:.2f} %",
-            peer_text(percent), f"≤ {CPU_TARGET_PERCENT} %",
-            percent["RelayPad"] <= CPU_TARGET_PERCENT),
-        Row("Memory at rest", _memory_text(*relaypad_memory), "xterm " + _memory_text(*xterm_memory),
-            f"VmRSS ≤ {RSS_TARGET_MB} MB", relaypad_memory[0] * 1024 / 1e6 <= RSS_TARGET_MB),
+        *_rest_rows("", percent, elapsed, relaypad_memory, xterm_memory, "Xvfb", "xterm"),
         Row(f"CPU with the pointer moving over RelayPad, {MOTIONS_PER_SECOND} motions/s, {motion_elapsed:.0f} s",
             f"{motion['RelayPad']:.2f} %", peer_text(motion), f"≤ {MOTION_TARGET_PERCENT} %",
             motion["RelayPad"] <= MOTION_TARGET_PERCENT),
     ], note
+
+
+WAYLAND_NOTE = (
+    "- **At rest on Wayland.** As above on the headless sway (`RELAYPAD_BACKEND=wayland`), an idle foot "
+    "terminal beside RelayPad, for {seconds:g} s after {settle} s to settle; sway's own CPU over the same span "
+    "is the floor any Wayland client adds to. No pointer moves: Wayland tells no program where it is outside "
+    "its own windows.")
+
+
+def measure_wayland(bench, seconds):
+    relaypad, foot, _, percent, elapsed, relaypad_memory, foot_memory = _at_rest(
+        bench, bench.start_foot, ("sway", bench.window_manager_pid), seconds)
+    bench.stop(foot)
+    bench.stop(relaypad)
+    return _rest_rows("Wayland: ", percent, elapsed, relaypad_memory, foot_memory, "sway", "foot"), \
+        WAYLAND_NOTE.format(seconds=seconds, settle=SETTLE_SECONDS)

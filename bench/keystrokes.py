@@ -74,9 +74,12 @@ def _relaypad_run(bench, relaypad, start_receiver, title, text):
     bench.release_shift()
     bench.wait_until_idle(manager)
     manager_busy = workbench.exact_cpu_seconds(manager) - manager_busy
+    result = _result(text, started, arrived, content, busy, manager_busy)
+    if not result.exact:
+        bench.keep_received(receiver)
     bench.stop(receiver)
     bench.wait_until_idle(manager)
-    return _result(text, started, arrived, content, busy, manager_busy)
+    return result
 
 
 def _xdotool_run(bench, start_receiver, title, text):
@@ -106,23 +109,29 @@ def _rate(value):
     return f"{value:,.0f} chars/s"
 
 
-def _window_manager_row(ours, characters):
-    """openbox's CPU per delivery: the first binds RelayPad's spare keys, the later ones find them bound."""
+def _window_manager_row(ours, characters, figure="Window manager's CPU per delivery", receiver="xterm"):
+    """The window manager's CPU per delivery: the first binds RelayPad's spare keys (on X), the later ones find
+    them bound."""
     costs = [result.window_manager * 1000 for result in ours]
     later = f", later ones median {median(costs[1:]):.1f} ms" if len(costs) > 1 else ""
-    return Row(f"Window manager's CPU per delivery, {characters:,} Japanese characters into xterm",
+    return Row(f"{figure}, {characters:,} Japanese characters into {receiver}",
                f"first delivery {costs[0]:.1f} ms{later}, max {max(costs):.1f} ms", "–",
                f"≤ {WINDOW_MANAGER_TARGET_MS} ms", max(costs) <= WINDOW_MANAGER_TARGET_MS)
 
 
+def _delivery_text(ours, characters):
+    """RelayPad's rate (median, slowest), exactness and how busy the receiver was."""
+    rate = median(result.rate for result in ours)
+    slowest = min(result.rate for result in ours)
+    busy = median(result.receiver_busy for result in ours)
+    return f"{_rate(rate)} (slowest {_rate(slowest)}), {_exactness(ours, characters)}, receiver busy {busy:.0%}"
+
+
 def _row(receiver_name, kind, text, ours, peer):
     ours_rate = median(result.rate for result in ours)
-    slowest = min(result.rate for result in ours)
     all_exact = all(result.exact for result in ours)
     figure = f"Keys into {receiver_name}, {len(text):,} {kind} characters"
-    busy = median(result.receiver_busy for result in ours)
-    relaypad_text = (f"{_rate(ours_rate)} (slowest {_rate(slowest)}), {_exactness(ours, len(text))}, "
-                     f"receiver busy {busy:.0%}")
+    relaypad_text = _delivery_text(ours, len(text))
     peer_text = f"xdotool {_rate(peer.rate)}, {_exactness([peer], len(text))}" if peer else "–"
     if kind == "Japanese":
         target = JAPANESE_RATE_TARGETS[receiver_name]
@@ -135,6 +144,11 @@ def _row(receiver_name, kind, text, ours, peer):
         target += f" and ≥ {XTERM_ASCII_RATE_TARGET:,} chars/s"
         met = met and ours_rate >= XTERM_ASCII_RATE_TARGET
     return Row(figure, f"{relaypad_text}; {factor:.0f} × xdotool", peer_text, target, met)
+
+
+def _runs(bench, relaypad, start_receiver, text, runs, first_serial):
+    return [_relaypad_run(bench, relaypad, start_receiver, f"bench receiver {serial}", text)
+            for serial in range(first_serial, first_serial + runs)]
 
 
 def measure(bench, runs):
@@ -158,13 +172,44 @@ def measure(bench, runs):
         def start_receiver(title, starter=RECEIVERS[receiver_name]):
             return starter(bench, title)
 
-        ours = []
-        for _ in range(runs):
-            serial += 1
-            ours.append(_relaypad_run(bench, relaypad, start_receiver, f"bench receiver {serial}", text))
+        ours = _runs(bench, relaypad, start_receiver, text, runs, serial + 1)
+        serial += runs
         rows.append(_row(receiver_name, kind, text, ours, peer))
         if receiver_name == "xterm" and text is japanese:
             rows.append(_window_manager_row(ours, len(text)))
     bench.stop(relaypad)
     return rows, NOTE.format(ascii=f"{len(ascii):,}", japanese=len(japanese), line=texts.LINE_LENGTH,
                              runs=runs, long=LONG_JAPANESE)
+
+
+WAYLAND_NOTE = (
+    "- **Keystroke delivery on Wayland.** RelayPad as above (`RELAYPAD_BACKEND=wayland`) on the headless sway, "
+    "driven the same way: the text collected through the clipboard (`wl-copy`), which makes the receiver the "
+    "target (its title is not typed: an Alt+W lost now and then put it into the edit box), Shift+Enter in the "
+    "edit box, by virtual keyboards; timed from the sending of "
+    "the Enter key to the moment the receiver's file first holds the whole text, read every 0.5 ms. The "
+    "receivers: `foot -T TITLE sh -c 'stty -icanon; cat > FILE'` and `relaypad_test_receiver` with "
+    "`QT_QPA_PLATFORM=wayland`; the same texts; the median of {runs} runs, each into a new receiver. No peer: "
+    "no typing tool is installed for Wayland. RelayPad paces its keys on Wayland (64 keystrokes every 40 ms, "
+    "about 1,600 a second), as a compositor disconnects a receiver whose unread keys pile up, so the target is "
+    "exactness. The "
+    "compositor's CPU per delivery is sway's, measured as openbox's is on X.")
+WAYLAND_RECEIVERS = {"foot": "start_foot_receiver", "Qt text field": "start_qt_receiver"}
+
+
+def measure_wayland(bench, runs):
+    ascii, japanese = texts.ascii_text(), texts.japanese_text()
+    relaypad = bench.start_relaypad(SendByClip="No", AutoActive="No", AutoDeactive="No")
+    bench.wait_shown(relaypad, workbench.RELAYPAD_TITLE_PREFIX)
+    rows, serial = [], 1
+    for receiver_name in WAYLAND_RECEIVERS:
+        start_receiver = getattr(bench, WAYLAND_RECEIVERS[receiver_name])
+        for kind, text in (("ASCII", ascii), ("Japanese", japanese)):
+            ours = _runs(bench, relaypad, start_receiver, text, runs, serial)
+            serial += runs
+            rows.append(Row(f"Wayland: keys into {receiver_name}, {len(text):,} {kind} characters",
+                            _delivery_text(ours, len(text)), "–", "exact", all(result.exact for result in ours)))
+            if receiver_name == "foot" and kind == "Japanese":
+                rows.append(_window_manager_row(ours, len(text), "Wayland: compositor's CPU per delivery", "foot"))
+    bench.stop(relaypad)
+    return rows, WAYLAND_NOTE.format(runs=runs)

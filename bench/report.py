@@ -8,7 +8,8 @@ import subprocess
 import textwrap
 from dataclasses import dataclass
 
-DESKTOP_PACKAGES = ("xvfb", "openbox", "xterm", "xdotool", "xclip", "qt6-base-dev")
+DESKTOP_PACKAGES = ("xvfb", "openbox", "xterm", "xdotool", "xclip", "qt6-base-dev", "sway", "foot", "wl-clipboard",
+                    "qt6-wayland")
 LINE_WIDTH = 112
 
 

@@ -2,7 +2,7 @@
 
 The desktop and the starting of programs (each tied to the life of this process) are the end-to-end tests'
 (tests/e2e/harness.py); the observing and the typing of the measurements go through xclient, which stamps every
-event as it arrives.
+event as it arrives. Bench holds what this desktop and the Wayland one (wayland.py) share.
 """
 
 import os
@@ -17,6 +17,9 @@ import xclient
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import harness  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "common"))
+import polling  # noqa: E402
 
 # The pointer rests over the bare desktop, away from every window: over RelayPad it would activate it.
 REST_POINT = (1275, 1019)
@@ -131,8 +134,36 @@ class Receiver(Program):
             return 0
 
 
-class Workbench:
-    """One desktop for the whole run, the programs on it (each with its own folders) and acting on them."""
+def receiving_shell(path, echo=True):
+    """sh writing what a terminal gets to path; without echo, what arrives is not drawn as well."""
+    # Without canonical mode the terminal hands every byte to cat at once.
+    modes = "-icanon" if echo else "-icanon -echo"
+    return ["sh", "-c", f"stty {modes}; exec cat > '{path}'"]
+
+
+def watch_delivery(receiver, expected, wait, finished=lambda: True, settle=1.0, timeout=120.0):
+    """Reads the receiver's file until it holds expected, or finished() and nothing changed for settle s;
+    wait(seconds) passes the time between two reads.
+
+    Returns (time of the last change, content)."""
+    last_content, last_change = receiver.content(), time.monotonic()
+    deadline = last_change + timeout
+    while True:
+        content = receiver.content()
+        now = time.monotonic()
+        if content != last_content:
+            last_content, last_change = content, now
+        if content == expected:
+            return last_change, content
+        if (finished() and now - last_change >= settle) or now > deadline:
+            return last_change, content
+        wait(0.0005)
+
+
+class Bench:
+    """The programs of a benchmark's desktop, each with its own folder in a scratch folder, and RelayPad as a user
+    drives it there. A desktop's class gives environment(), copy_command(), paste_command(), settle(),
+    set_running() and collect()."""
 
     def __init__(self, relaypad, qt_receiver):
         self.relaypad_binary = relaypad
@@ -140,14 +171,6 @@ class Workbench:
         # On tmpfs where there is one: a receiver that syncs its file on every change then waits for no disk.
         memory = "/dev/shm" if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK) else None
         self.scratch = tempfile.mkdtemp(prefix="relaypad-bench-", dir=memory)
-        self.desktop = harness.Desktop(self.scratch)
-        self.desktop.start()
-        self.x = xclient.XClient(self.desktop.display)
-        self.x.move_pointer(*REST_POINT)
-        self.x.watch_root()
-        self.x.track("_NET_ACTIVE_WINDOW")
-        self.x.watch_selections("CLIPBOARD", "PRIMARY")
-        self.window_manager_pid = child_pid("openbox")
         self._programs = []
         self._copies = []
         self._serial = 0
@@ -158,32 +181,27 @@ class Workbench:
         for copy in self._copies:
             copy.kill()
             copy.wait()
-        self.x.close()
-        self.desktop.stop()
         shutil.rmtree(self.scratch, ignore_errors=True)
 
-    def save_failure(self, name):
-        """Keeps the screen and the programs' standard error of a failed measurement, and says where."""
-        keep = tempfile.mkdtemp(prefix=f"relaypad-bench-failure-{name}-")
-        try:
-            self.desktop.screenshot(os.path.join(keep, "screen.png"))
-        except (RuntimeError, subprocess.TimeoutExpired) as error:
-            print(f"no screenshot: {error}", file=sys.stderr)
+    def keep_error_output(self, keep):
+        """Copies the programs' standard error into the folder keep."""
         for folder in os.listdir(self.scratch):
             errors = os.path.join(self.scratch, folder, "stderr")
             if os.path.exists(errors):
                 shutil.copy(errors, os.path.join(keep, f"{folder}.stderr"))
-        print(f"the failed measurement's screen and error output: {keep}", file=sys.stderr)
+
+    def keep_received(self, receiver):
+        """Keeps what a receiver got of a delivery that was not exact (the benchmark's own texts), and says where."""
+        keep = tempfile.mkdtemp(prefix="relaypad-bench-inexact-")
+        if receiver.content() is not None:
+            shutil.copy(receiver.path, os.path.join(keep, receiver.title))
+        print(f"what {receiver.title} received: {keep}", file=sys.stderr)
 
     def folder(self, name):
         self._serial += 1
         path = os.path.join(self.scratch, f"{name}-{self._serial}")
         os.mkdir(path, 0o700)
         return path
-
-    def environment(self, home):
-        return self.desktop.environment(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                                        XDG_RUNTIME_DIR=home)
 
     def _start(self, command, home, make=Program, **fields):
         with open(os.path.join(home, "stderr"), "wb") as errors:
@@ -197,6 +215,96 @@ class Workbench:
     def stop(self, program):
         program.stop()
         self._programs.remove(program)
+
+    def start_relaypad(self, **options):
+        """RelayPad with the given options in its settings file (none: no file, every default)."""
+        home = self.folder("relaypad")
+        if options:
+            settings = os.path.join(home, ".config", "relaypad")
+            os.makedirs(settings)
+            with open(os.path.join(settings, "RELAYPAD.INI"), "w", encoding="utf-8") as ini:
+                ini.write("[Option]\n" + "".join(f"{key}={value}\n" for key, value in options.items()))
+        return self._start([self.relaypad_binary], home)
+
+    def copy(self, text, home):
+        """Another program puts text on the clipboard and keeps it there until it loses the ownership."""
+        process = subprocess.Popen(self.copy_command(), env=self.environment(home), stdin=subprocess.PIPE,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        process.stdin.write(text.encode("utf-8"))
+        process.stdin.close()
+        self._copies = [copy for copy in self._copies if copy.poll() is None] + [process]
+        return process
+
+    def wait_offered(self, text, home):
+        """Waits until text is on the clipboard: a copying program just started, under load, takes its time."""
+        def offered():
+            read = subprocess.run(self.paste_command(), env=self.environment(home), stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=10)
+            return read.stdout == text.encode("utf-8")
+        polling.wait_until(offered, "the copy on the clipboard")
+
+    def put_edit_text(self, relaypad, text, other_window, timeout=20.0):
+        """Collects text into the (emptied) edit box as a user does: running, a copy in another window, stopped.
+
+        Starting empties the edit box (ClrText, on by default); the copy makes RelayPad insert the text and
+        activate itself, which is how its arrival is seen. A text equal to the clipboard text RelayPad saw last
+        is not new to it, so another one is copied first, while stopped, where it only enters the history."""
+        self.set_running(relaypad, False)
+        self._serial += 1
+        other, home = f"another text {self._serial}", self.folder("copy")
+        self.copy(other, home)
+        # Seen late, after the start, it would be collected before the text.
+        self.wait_offered(other, home)
+        self.settle(CLIPBOARD_SEEN_SECONDS)
+        self.set_running(relaypad, True)
+        self.collect(relaypad, text, other_window, timeout)
+        self.set_running(relaypad, False)
+
+    def wait_until_idle(self, pid, quiet=0.5, timeout=180.0):
+        """Waits until the process has used no CPU for quiet seconds (the window manager after keymap changes)."""
+        deadline = time.monotonic() + timeout
+        last, since = cpu_seconds(pid), time.monotonic()
+        while time.monotonic() - since < quiet:
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"process {pid} did not come to rest")
+            time.sleep(0.05)
+            now = cpu_seconds(pid)
+            if now != last:
+                last, since = now, time.monotonic()
+
+
+class Workbench(Bench):
+    """One X desktop for the whole run, the programs on it and acting on them."""
+
+    def __init__(self, relaypad, qt_receiver):
+        super().__init__(relaypad, qt_receiver)
+        self.desktop = harness.Desktop(self.scratch)
+        self.desktop.start()
+        self.x = xclient.XClient(self.desktop.display)
+        self.x.move_pointer(*REST_POINT)
+        self.x.watch_root()
+        self.x.track("_NET_ACTIVE_WINDOW")
+        self.x.watch_selections("CLIPBOARD", "PRIMARY")
+        self.window_manager_pid = child_pid("openbox")
+
+    def close(self):
+        super().close()
+        self.x.close()
+        self.desktop.stop()
+
+    def save_failure(self, name):
+        """Keeps the screen and the programs' standard error of a failed measurement, and says where."""
+        keep = tempfile.mkdtemp(prefix=f"relaypad-bench-failure-{name}-")
+        try:
+            self.desktop.screenshot(os.path.join(keep, "screen.png"))
+        except (RuntimeError, subprocess.TimeoutExpired) as error:
+            print(f"no screenshot: {error}", file=sys.stderr)
+        self.keep_error_output(keep)
+        print(f"the failed measurement's screen and error output: {keep}", file=sys.stderr)
+
+    def environment(self, home):
+        return self.desktop.environment(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                                        XDG_RUNTIME_DIR=home)
 
     def wait_shown(self, program, title_prefix=""):
         """Waits until the program's window is managed (_NET_CLIENT_LIST, _NET_WM_PID) and viewable."""
@@ -214,16 +322,6 @@ class Workbench:
 
     # --- the programs ------------------------------------------------------------------------------------
 
-    def start_relaypad(self, **options):
-        """RelayPad with the given options in its settings file (none: no file, every default)."""
-        home = self.folder("relaypad")
-        if options:
-            settings = os.path.join(home, ".config", "relaypad")
-            os.makedirs(settings)
-            with open(os.path.join(settings, "RELAYPAD.INI"), "w", encoding="utf-8") as ini:
-                ini.write("[Option]\n" + "".join(f"{key}={value}\n" for key, value in options.items()))
-        return self._start([self.relaypad_binary], home)
-
     def start_xterm(self, title="idle xterm"):
         return self._start(["xterm", "-u8", "-geometry", "80x24" + RECEIVER_GEOMETRY, "-T", title],
                            self.folder("xterm"))
@@ -232,10 +330,8 @@ class Workbench:
         """xterm with cat writing what it gets to a file; without echo, what arrives is not drawn as well."""
         home = self.folder("xterm-receiver")
         path = os.path.join(home, "received")
-        # Without canonical mode the terminal hands every byte to cat at once.
-        modes = "-icanon" if echo else "-icanon -echo"
-        command = ["xterm", "-u8", "-geometry", "80x24" + RECEIVER_GEOMETRY, "-T", title, "-e", "sh", "-c",
-                   f"stty {modes}; exec cat > '{path}'"]
+        command = ["xterm", "-u8", "-geometry", "80x24" + RECEIVER_GEOMETRY, "-T", title, "-e",
+                   *receiving_shell(path, echo)]
         receiver = self._start(command, home, Receiver, title=title, path=path)
         self.wait_shown(receiver)
         self.x.wait_for(lambda: receiver.content() is not None, "xterm's receiving cat")
@@ -268,30 +364,19 @@ class Workbench:
     def type(self, text):
         self.desktop.run("xdotool", "type", "--", text)
 
-    def copy(self, text, home):
-        """Another program puts text on the clipboard and keeps it there until it loses the ownership."""
-        process = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"],
-                                   env=self.environment(home), stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, start_new_session=True)
-        process.stdin.write(text.encode("utf-8"))
-        process.stdin.close()
-        self._copies = [copy for copy in self._copies if copy.poll() is None] + [process]
-        return process
+    @staticmethod
+    def copy_command():
+        return ["xclip", "-quiet", "-selection", "clipboard", "-i"]
+
+    @staticmethod
+    def paste_command():
+        return ["xclip", "-selection", "clipboard", "-o"]
+
+    def settle(self, seconds):
+        self.x.pump_for(seconds)
 
     def relaypad_title_has(self, relaypad, word):
         return word in (self.x.utf8(relaypad.window, "_NET_WM_NAME") or "")
-
-    def wait_until_idle(self, pid, quiet=0.5, timeout=180.0):
-        """Waits until the process has used no CPU for quiet seconds (openbox after keymap changes)."""
-        deadline = time.monotonic() + timeout
-        last, since = cpu_seconds(pid), time.monotonic()
-        while time.monotonic() - since < quiet:
-            if time.monotonic() > deadline:
-                raise TimeoutError(f"process {pid} did not come to rest")
-            time.sleep(0.05)
-            now = cpu_seconds(pid)
-            if now != last:
-                last, since = now, time.monotonic()
 
     # --- RelayPad as a user drives it --------------------------------------------------------------------
 
@@ -309,20 +394,6 @@ class Workbench:
             (event for event in self.x.events if isinstance(event, xclient.PropertyChange)
              and event.atom == "_NET_ACTIVE_WINDOW" and event.value[:1] == (relaypad.window,)), None),
             "RelayPad's activation", timeout=timeout)
-
-    def put_edit_text(self, relaypad, text, other_window, timeout=20.0):
-        """Collects text into the (emptied) edit box as a user does: running, a copy in another window, stopped.
-
-        Starting empties the edit box (ClrText, on by default); the copy makes RelayPad insert the text and
-        activate itself, which is how its arrival is seen. A text equal to the clipboard text RelayPad saw last
-        is not new to it, so another one is copied first, while stopped, where it only enters the history."""
-        self.set_running(relaypad, False)
-        self._serial += 1
-        self.copy(f"another text {self._serial}", self.folder("copy"))
-        self.x.pump_for(CLIPBOARD_SEEN_SECONDS)
-        self.set_running(relaypad, True)
-        self.collect(relaypad, text, other_window, timeout)
-        self.set_running(relaypad, False)
 
     def collect(self, relaypad, text, other_window, timeout=20.0):
         """In the running state: copies text in another window and waits until RelayPad has taken it (it
@@ -383,19 +454,6 @@ class Workbench:
             pass
         self.x.key_event("Shift_L", False)
 
-    def watch_delivery(self, receiver, expected, finished=lambda: True, settle=1.0, timeout=120.0):
-        """Reads the receiver's file until it holds expected, or finished() and nothing changed for settle s.
-
-        Returns (time of the last change, content). X events are collected meanwhile, as they arrive."""
-        last_content, last_change = receiver.content(), time.monotonic()
-        deadline = last_change + timeout
-        while True:
-            content = receiver.content()
-            now = time.monotonic()
-            if content != last_content:
-                last_content, last_change = content, now
-            if content == expected:
-                return last_change, content
-            if (finished() and now - last_change >= settle) or now > deadline:
-                return last_change, content
-            self.x.pump(0.0005)
+    def watch_delivery(self, receiver, expected, finished=lambda: True):
+        """watch_delivery(), X events collected meanwhile, as they arrive."""
+        return watch_delivery(receiver, expected, self.x.pump, finished)

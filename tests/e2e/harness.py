@@ -100,9 +100,10 @@ def _die_with_parent():
 
 
 def spawn(command, **kwargs):
-    """Starts a program in a process group of its own, tied to the life of this process."""
-    return subprocess.Popen(command, stdin=subprocess.DEVNULL, start_new_session=True,
-                            preexec_fn=_die_with_parent, **kwargs)
+    """Starts a program in a process group of its own, tied to the life of this process; without input unless
+    stdin is given."""
+    kwargs.setdefault("stdin", subprocess.DEVNULL)
+    return subprocess.Popen(command, start_new_session=True, preexec_fn=_die_with_parent, **kwargs)
 
 
 def _kill_group(process):

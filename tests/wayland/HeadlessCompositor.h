@@ -24,6 +24,8 @@ class HeadlessCompositor {
   const std::string& DisplayName() const { return displayName_; }
   // sway's IPC socket; "" on another compositor.
   const std::string& SwaySocket() const { return swaySocket_; }
+  // The compositor's process, started last of what it runs on.
+  pid_t Pid() const { return processes_.back()->pid(); }
   // What a program on this compositor is started with.
   std::vector<std::string> ClientEnvironment() const;
 
