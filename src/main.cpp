@@ -69,6 +69,8 @@ void RunOnWayland(std::unique_ptr<wayland::WaylandConnection> connection, int& a
   qt::QtForms forms(argc, argv);
   qt::QuitSignals quitSignals;
   WakeOnQuitSignals(forms, quitSignals);
+  // The compositor sends a window keys before Qt takes it for active, if it does.
+  forms.ActivateOnKeys();
   // No protocol tells the pointer outside RelayPad's windows: the forms follow it over theirs.
   wayland::WaylandWindowSystem windows(*connection, swaySocket != nullptr ? swaySocket : "", kAppId,
                                        forms.WatchOwnPointer());

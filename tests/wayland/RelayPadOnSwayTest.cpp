@@ -1,10 +1,11 @@
 // The real program on the headless sway (RELAYPAD_BACKEND=wayland), driven from outside as a user would: keys
 // from virtual keyboards, other programs' copies through wl-copy, what arrives read from a foot terminal's file.
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
-#include <thread>
 
 #include "SwayTest.h"
 #include "TestKeyboard.h"
@@ -21,7 +22,6 @@ const std::string kRunning = "RelayPad - [動作中]";
 // First in the sorted target list, before RelayPad's own title.
 const std::string kTargetTitle = "Aim 受信";
 const std::string kText = "Hello, 世界 ｶﾀｶﾅ かな漢字😀 end";
-constexpr std::chrono::seconds kDroppedAfter{3};
 
 class RelayPadOnSwayTest : public SwayTest {
  protected:
@@ -50,40 +50,16 @@ class RelayPadOnSwayTest : public SwayTest {
     relayPad_ = std::make_unique<DesktopProcess>(std::vector<std::string>{RELAYPAD_PROGRAM}, environment);
     frame_ = ActiveWindowTitled(kStopped);
     ASSERT_NE(frame_, 0u);
-    ASSERT_TRUE(ActsOnKeys());
+    ASSERT_TRUE(StartsAndStops());
   }
 
-  // Whether the frame, just made active, has come to act on the keys it gets. Qt takes in the activation sway
-  // gives a round trip after sway shows it (window state, keyboard focus), and keys that come in between can be
-  // lost, access keys always. Nothing outside tells that moment, but the start command's access key shows in the
-  // title once Qt has it; a press not shown long after (Qt acts on a key in milliseconds) was dropped. Started
-  // that way and stopped again.
-  bool ActsOnKeys() {
-    for (int press = 0; press < 4; ++press) {
-      keyboard().Press("s", kAlt);
-      if (!TitleBecomes(kRunning, kDroppedAfter)) continue;
-      // A press taken for dropped may still come, late: the title is trusted once it has rested. A late press
-      // that stopped the run again leaves the state wanted.
-      if (RestedTitle() == kStopped) return true;
-      keyboard().Press("s", kAlt);
-      return TitleBecomes(kStopped) && RestedTitle() == kStopped;
-    }
-    return false;
-  }
-
-  // The frame's title once it has not changed for a second.
-  std::string RestedTitle() {
-    using Clock = std::chrono::steady_clock;
-    std::string title = windows().GetWindowText(frame_);
-    const auto deadline = Clock::now() + std::chrono::seconds(15);
-    for (auto since = Clock::now(); Clock::now() - since < std::chrono::seconds(1) && Clock::now() < deadline;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      if (std::string now = windows().GetWindowText(frame_); now != title) {
-        title = std::move(now);
-        since = Clock::now();
-      }
-    }
-    return title;
+  // The start command's access key, pressed the moment the frame has become active, starts the run; pressed
+  // again it stops it.
+  bool StartsAndStops() {
+    keyboard().Press("s", kAlt);
+    if (!TitleBecomes(kRunning)) return false;
+    keyboard().Press("s", kAlt);
+    return TitleBecomes(kStopped);
   }
 
   // Text into RelayPad's frame, which must be active.
@@ -126,7 +102,7 @@ TEST_F(RelayPadOnSwayTest, DeliversTheEditTextIntoTheWindowChosenFromTheList) {
     keyboard().Press("Home");
     keyboard().Press("Return");
     // The list gives the keyboard back, and Qt takes the activation in again as at the start.
-    ASSERT_TRUE(ActsOnKeys());
+    ASSERT_TRUE(StartsAndStops());
     keyboard().Press("x", kAlt);  // the edit box
     Type(kText);
     keyboard().Press("Return", kShift);
@@ -156,10 +132,47 @@ TEST_F(RelayPadOnSwayTest, CollectsCopiesWhileRunningAndDeliversThemOnRequest) {
 
   // The target was taken from the window the copy came from: nobody chose it in the list.
   ASSERT_TRUE(windows().RaiseAndActivate(frame_));
-  ASSERT_TRUE(ActsOnKeys());
+  ASSERT_TRUE(StartsAndStops());
   Type("後");
   keyboard().Press("Return", kShift);
   EXPECT_TRUE(Receives(target.file, "集めた テキスト後"));
+}
+
+// The moment the frame becomes active, sway has given it the keyboard a round trip before Qt takes it for active:
+// an access key pressed then is acted on all the same, each time, on a machine kept busy. Run alone, as the load
+// would slow every test beside it.
+TEST_F(RelayPadOnSwayTest, ActsOnAnAccessKeyPressedTheMomentTheFrameBecomesActiveUnderLoad) {
+  if (system("command -v stress-ng >/dev/null") != 0) GTEST_SKIP() << "stress-ng is not installed";
+  Receiver other = StartFoot(kTargetTitle);
+  ASSERT_NO_FATAL_FAILURE(StartRelayPad("AutoActive=No\nAutoDeactive=No\nViewHistory=No\nViewClip=No\n"));
+  DesktopProcess busy({"stress-ng", "--quiet", "--cpu", "6", "--timeout", "600"}, {});
+  const struct {
+    const char* how;
+    std::function<void()> activate;
+  } activations[] = {
+      {"made active again",
+       [&] {
+         ASSERT_TRUE(windows().RaiseAndActivate(other.window));
+         ASSERT_TRUE(windows().RaiseAndActivate(frame_));
+       }},
+      {"its target list closed",
+       [&] {
+         keyboard().Press("w", kAlt);
+         keyboard().Press("Down", kAlt);
+         keyboard().Press("Escape");
+       }},
+  };
+  bool running = false;
+  for (const auto& activation : activations) {
+    SCOPED_TRACE(activation.how);
+    for (int round = 0; round < 10; ++round) {
+      SCOPED_TRACE(round);
+      ASSERT_NO_FATAL_FAILURE(activation.activate());
+      keyboard().Press("s", kAlt);
+      running = !running;
+      ASSERT_TRUE(TitleBecomes(running ? kRunning : kStopped));
+    }
+  }
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 namespace relaypad::platform::wayland::test {
 namespace {
 
-const std::vector<std::string> kKeysyms{"Down", "Home", "Return", "s", "w", "x"};
+const std::vector<std::string> kKeysyms{"Down", "Escape", "Home", "Return", "s", "w", "x"};
 constexpr std::uint32_t kKeymapFormatXkbV1 = 1;
 
 std::uint32_t NowMs() {

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "platform/QuitRequest.h"
+#include "platform/qt/KeyedWindowActive.h"
 #include "platform/qt/PointerWatch.h"
 #include "platform/qt/QtForm.h"
 #include "platform/qt/Runtime.h"
@@ -51,6 +52,7 @@ struct QtForms::Impl {
   QTimer waitBound;
   std::vector<std::unique_ptr<QSocketNotifier>> wakeSources;
   std::unique_ptr<PointerWatch> pointerWatch;
+  std::unique_ptr<KeyedWindowActive> keyedWindowActive;
 };
 
 QtForms::QtForms(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {
@@ -94,6 +96,10 @@ void QtForms::NameWindowsBy(const std::string& appId, WindowNamer namer) {
 OwnPointerSource QtForms::WatchOwnPointer() {
   if (!impl_->pointerWatch) impl_->pointerWatch = std::make_unique<PointerWatch>(impl_->runtime.Naming());
   return [watch = impl_->pointerWatch.get()] { return watch->Read(); };
+}
+
+void QtForms::ActivateOnKeys() {
+  if (!impl_->keyedWindowActive) impl_->keyedWindowActive = std::make_unique<KeyedWindowActive>();
 }
 
 bool QtForms::QuitRequested() const { return QuitWasRequested(); }

@@ -35,6 +35,9 @@ class QtForms final : public Forms {
   // From now on follows the pointer over the forms' windows, for a window system that cannot tell where it is;
   // the source reads it while these forms exist.
   OwnPointerSource WatchOwnPointer();
+  // From now on a window that gets keys is taken for active at once, for a window system that tells the toolkit
+  // late, or not at all, which window has the keyboard (KeyedWindowActive.h).
+  void ActivateOnKeys();
 
   // The process-wide request (QuitRequest.h).
   bool QuitRequested() const override;
