@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -22,6 +23,23 @@ struct Receiver {
   WindowHandle window = 0;
   std::string file;
 };
+
+// The receiving programs the texts are typed and pasted into: a terminal (bytes through its tty) and the text
+// fields of the two toolkits, each on its own Wayland code.
+enum class ReceiverKind { Foot, QtField, GtkField };
+constexpr ReceiverKind kReceivers[] = {ReceiverKind::Foot, ReceiverKind::QtField, ReceiverKind::GtkField};
+
+inline const char* NameOf(ReceiverKind kind) {
+  switch (kind) {
+    case ReceiverKind::Foot:
+      return "foot";
+    case ReceiverKind::QtField:
+      return "qt";
+    case ReceiverKind::GtkField:
+      return "gtk";
+  }
+  return "";
+}
 
 class SwayTest : public ::testing::Test {
  protected:
@@ -71,6 +89,33 @@ class SwayTest : public ::testing::Test {
   // RelayPad's Qt test field on Wayland, writing its whole text to a file on every change, up and active.
   Receiver StartQtField(const std::string& title) {
     return Started(title, sway().StartClient({RELAYPAD_QT_RECEIVER, File(title), title}));
+  }
+  // A GTK 3 text field on Wayland, writing its whole text to a file on every change, up and active. Run by the
+  // system's Python, which has the GTK bindings (python3-gi), whatever python3 comes first in PATH.
+  Receiver StartGtkField(const std::string& title) {
+    return Started(title, sway().StartClient({"/usr/bin/python3", RELAYPAD_GTK_RECEIVER, File(title), title}));
+  }
+  Receiver StartReceiver(ReceiverKind kind, const std::string& title) {
+    switch (kind) {
+      case ReceiverKind::Foot:
+        return StartFoot(title);
+      case ReceiverKind::QtField:
+        return StartQtField(title);
+      case ReceiverKind::GtkField:
+        return StartGtkField(title);
+    }
+    return {};
+  }
+
+  // Whether the receiver's window is still there and its program runs: a client the compositor disconnects
+  // ends.
+  bool StillConnected(const Receiver& receiver) {
+    std::ifstream stat("/proc/" + std::to_string(receiver.process->pid()) + "/stat");
+    const std::string line{std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>()};
+    // "pid (name) state ...": the state follows the last ')'; an ended child is a zombie until reaped.
+    const auto nameEnd = line.rfind(')');
+    const bool runs = nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] != 'Z';
+    return runs && windows().IsWindow(receiver.window);
   }
 
   // Whether the file comes to hold exactly `expected` (it grows as the receiver writes).

@@ -1,6 +1,7 @@
 #include "platform/wayland/WaylandClipboard.h"
 
 #include <cstdio>
+#include <tuple>
 
 #include "SwayTest.h"
 #include "TestClipboardOwner.h"
@@ -89,10 +90,15 @@ const EarlierContent kEarlier[] = {
 
 void PrintTo(const EarlierContent& content, std::ostream* out) { *out << content.name; }
 
-class PasteTest : public ClipboardTest, public ::testing::WithParamInterface<EarlierContent> {};
+class PasteTest : public ClipboardTest,
+                  public ::testing::WithParamInterface<std::tuple<ReceiverKind, EarlierContent>> {};
 
-TEST_P(PasteTest, PasteIntoFootArrivesExactlyAndTheEarlierContentIsBack) {
-  const EarlierContent& earlier = GetParam();
+// The paste text holds the key description's special characters, which a paste takes as they are.
+const std::string kPasted = "a+b^%~(c){}[] {+}\r\n日本語のテキスト、ｸﾘｯﾌﾟﾎﾞｰﾄﾞ😀 end";
+const std::string kPastedArrives = "a+b^%~(c){}[] {+}\n日本語のテキスト、ｸﾘｯﾌﾟﾎﾞｰﾄﾞ😀 end";
+
+TEST_P(PasteTest, PasteArrivesExactlyAndTheEarlierContentIsBack) {
+  const auto& [kind, earlier] = GetParam();
   // Made long before its first keys, as the program's is: the compositor may drop the first keys of a keyboard
   // it has only just taken up.
   WaylandKeystrokeSender keys(connection(), windows());
@@ -103,29 +109,34 @@ TEST_P(PasteTest, PasteIntoFootArrivesExactlyAndTheEarlierContentIsBack) {
   ASSERT_TRUE(ReadsEventually(earlier.text, before));
   Eventually([&] { return PastedElsewhere("text/plain", true) == "primary before"; });
 
-  const Receiver foot = StartFoot("paste-" + std::string(earlier.name));
-  ASSERT_NE(foot.window, 0u);
+  const Receiver receiver = StartReceiver(kind, "paste " + std::string(NameOf(kind)) + " " + earlier.name);
+  ASSERT_NE(receiver.window, 0u);
   const auto saved = clipboard().Save();
-  const std::string pasted = "pasted テキスト ✓ {+}";
-  clipboard().OfferPasteText(pasted);
+  clipboard().OfferPasteText(kPasted);
   EXPECT_EQ(clipboard().Read().text, earlier.text);  // the paste text is not news
-  ASSERT_EQ(keys.SendKeys(foot.window, "+{INSERT}"), SendResult::Delivered);
-  // A foot slowed down by a busy machine may fetch after the wait ran out: then it is served late, the same text.
-  const SendResult fetch = clipboard().WaitForPasteFetch(windows().GetWindowTask(foot.window));
+  ASSERT_EQ(keys.SendKeys(receiver.window, "+{INSERT}"), SendResult::Delivered);
+  // A receiver slowed down by a busy machine may fetch after the wait ran out: then it is served late, the same
+  // text.
+  const SendResult fetch = clipboard().WaitForPasteFetch(windows().GetWindowTask(receiver.window));
   EXPECT_TRUE(fetch == SendResult::Delivered || fetch == SendResult::PasteNotFetched);
   clipboard().Restore(*saved);
 
-  EXPECT_TRUE(Receives(foot.file, pasted)) << ReadFile(foot.file);
-  // A foot quicker than the wait's start is not counted (the wait counts from its start): the earlier content
-  // then comes back at the late restore's bound.
+  EXPECT_TRUE(Receives(receiver.file, kPastedArrives)) << ReadFile(receiver.file).size() << " bytes";
+  // A receiver quicker than the wait's start is not counted (the wait counts from its start): the earlier
+  // content then comes back at the late restore's bound.
   EXPECT_TRUE(
       Eventually([&] { return PastedElsewhere(earlier.type) == earlier.bytes; }, std::chrono::seconds(75)));
   EXPECT_EQ(PastedElsewhere("text/plain", true), "primary before");
   EXPECT_EQ(clipboard().Read().text, earlier.text);
+  EXPECT_TRUE(StillConnected(receiver));
 }
 
-INSTANTIATE_TEST_SUITE_P(Earlier, PasteTest, ::testing::ValuesIn(kEarlier),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Receivers, PasteTest,
+                         ::testing::Combine(::testing::ValuesIn(kReceivers), ::testing::ValuesIn(kEarlier)),
+                         [](const auto& info) {
+                           return std::string(NameOf(std::get<0>(info.param))) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 TEST_F(ClipboardTest, ACopyMadeDuringThePasteStaysAndANotFetchedPasteIsTold) {
   clipboard().SetText("earlier");
