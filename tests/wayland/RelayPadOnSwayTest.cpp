@@ -137,7 +137,7 @@ TEST_F(RelayPadOnSwayTest, DeliversTheEditTextIntoTheWindowChosenFromTheList) {
       EXPECT_EQ(windows().GetWindowText(frame_), kStopped);
       EXPECT_TRUE(StillConnected(target));
       relayPad_.reset();
-      std::filesystem::remove(target.file);
+      std::filesystem::remove(target.file);  // the next receiver's file, of the same title, tells it is up
     }
   }
 }
