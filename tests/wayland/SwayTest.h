@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,6 +13,7 @@
 #include "HeadlessSway.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandWindowSystem.h"
+#include "platform/x11/X11ProcessState.h"
 
 namespace relaypad::platform::wayland::test {
 
@@ -110,12 +110,7 @@ class SwayTest : public ::testing::Test {
   // Whether the receiver's window is still there and its program runs: a client the compositor disconnects
   // ends.
   bool StillConnected(const Receiver& receiver) {
-    std::ifstream stat("/proc/" + std::to_string(receiver.process->pid()) + "/stat");
-    const std::string line{std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>()};
-    // "pid (name) state ...": the state follows the last ')'; an ended child is a zombie until reaped.
-    const auto nameEnd = line.rfind(')');
-    const bool runs = nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] != 'Z';
-    return runs && windows().IsWindow(receiver.window);
+    return !x11::IsProcessGone(receiver.process->pid()) && windows().IsWindow(receiver.window);
   }
 
   // Whether the file comes to hold exactly `expected` (it grows as the receiver writes).

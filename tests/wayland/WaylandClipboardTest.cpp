@@ -36,8 +36,10 @@ class ClipboardTest : public SwayTest {
   }
   // What another program pastes from the clipboard (or the primary selection) as `type`.
   static std::string PastedElsewhere(const std::string& type, bool primary = false) {
-    const std::string command =
-        "wl-paste --no-newline " + std::string(primary ? "--primary " : "") + "--type '" + type + "' 2>/dev/null";
+    return Output("wl-paste --no-newline " + std::string(primary ? "--primary " : "") + "--type '" + type +
+                  "' 2>/dev/null");
+  }
+  static std::string Output(const std::string& command) {
     std::FILE* pipe = popen(command.c_str(), "r");
     std::string bytes;
     char buffer[4096];
@@ -45,6 +47,8 @@ class ClipboardTest : public SwayTest {
     pclose(pipe);
     return bytes;
   }
+  // The formats the clipboard offers, a line each.
+  static std::string TypesOffered() { return Output("wl-paste --list-types 2>/dev/null"); }
   // Whether the clipboard's text comes to be `text`, and its change count moved on the way.
   bool ReadsEventually(const std::string& text, std::uint64_t before) {
     Eventually([&] { return clipboard().ChangeCount() != before && clipboard().Read().text == text; });
@@ -163,6 +167,26 @@ TEST_F(ClipboardTest, AReceiverFetchingAfterTheWaitGetsThePasteTextAndThenTheEar
   EXPECT_EQ(PastedElsewhere("text/plain"), "offered");
   EXPECT_TRUE(Eventually([&] { return PastedElsewhere("text/plain") == "earlier"; }));
   EXPECT_EQ(clipboard().Read().text, "earlier");
+}
+
+// A receiver that closes before it fetched the paste will fetch nothing late: the earlier content (a picture)
+// comes back once it has gone, not at the late restore's bound, and nobody's fetch is needed for that.
+TEST_F(ClipboardTest, AReceiverClosingBeforeItFetchedBringsTheEarlierContentBack) {
+  const EarlierContent& picture = kEarlier[1];
+  clipboard().SetText("marker");
+  const auto before = clipboard().ChangeCount();
+  const auto copy = CopyElsewhere(picture.bytes, picture.type);
+  ASSERT_TRUE(ReadsEventually(picture.text, before));
+  Receiver receiver = StartFoot("closing before the fetch");
+  ASSERT_NE(receiver.window, 0u);
+  const auto saved = clipboard().Save();
+  clipboard().OfferPasteText("offered");
+  EXPECT_EQ(clipboard().WaitForPasteFetch(windows().GetWindowTask(receiver.window)), SendResult::PasteNotFetched);
+  clipboard().Restore(*saved);
+  receiver.process->Stop();
+  // The formats on offer, listed without fetching any.
+  EXPECT_TRUE(Eventually([&] { return TypesOffered() == picture.type + "\n"; })) << TypesOffered();
+  EXPECT_EQ(PastedElsewhere(picture.type), picture.bytes);
 }
 
 TEST_F(ClipboardTest, ADeliveryWhileALateReceiverIsAwaitedSavesTheEarlierContent) {
