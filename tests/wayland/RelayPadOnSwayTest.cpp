@@ -50,7 +50,7 @@ class RelayPadOnSwayTest : public SwayTest {
     environment.push_back("XDG_CONFIG_HOME=" + File(""));
     environment.push_back("RELAYPAD_BACKEND=wayland");
     relayPad_ = std::make_unique<DesktopProcess>(std::vector<std::string>{RELAYPAD_PROGRAM}, environment);
-    frame_ = ActiveWindowTitled(kStopped);
+    frame_ = ActiveWindowTitled(kStopped, *relayPad_);
     ASSERT_NE(frame_, 0u);
     ASSERT_TRUE(ActsOnKeys());
   }

@@ -73,15 +73,17 @@ class SwayTest : public ::testing::Test {
     return text.str();
   }
 
-  // The window titled `title` once it is listed and active, as a newly opened window becomes; 0 when it does
-  // not come.
-  WindowHandle ActiveWindowTitled(const std::string& title) {
+  // The owner's window titled `title` once it is listed and active, as a newly opened window becomes; 0 when it
+  // does not come. The owner tells it from a window of the same title that an earlier program closed and the
+  // compositor still lists for a moment.
+  WindowHandle ActiveWindowTitled(const std::string& title, const DesktopProcess& owner) {
+    const auto wanted = [&](WindowHandle window) {
+      return window != 0 && windows().GetWindowText(window) == title &&
+             windows().GetWindowTask(window) == static_cast<TaskHandle>(owner.pid());
+    };
     WindowHandle found = 0;
-    Eventually([&] {
-      found = windows().GetActiveWindow();
-      return found != 0 && windows().GetWindowText(found) == title;
-    });
-    return windows().GetWindowText(found) == title ? found : 0;
+    Eventually([&] { return wanted(found = windows().GetActiveWindow()); });
+    return wanted(found) ? found : 0;
   }
 
   // A foot terminal whose typed input lands in a file, up and active.
@@ -122,7 +124,7 @@ class SwayTest : public ::testing::Test {
  private:
   Receiver Started(const std::string& title, std::unique_ptr<DesktopProcess> process) {
     Receiver receiver{std::move(process), 0, File(title)};
-    receiver.window = ActiveWindowTitled(title);
+    receiver.window = ActiveWindowTitled(title, *receiver.process);
     // The receiver's file exists once it reads its input.
     Eventually([&] { return std::filesystem::exists(receiver.file); });
     return receiver;
