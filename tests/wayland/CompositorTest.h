@@ -14,6 +14,7 @@
 #include "HeadlessCompositor.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandWindowSystem.h"
+#include "platform/x11/X11ProcessState.h"
 
 namespace relaypad::platform::wayland::test {
 
@@ -23,6 +24,23 @@ struct Receiver {
   WindowHandle window = 0;
   std::string file;
 };
+
+// The receiving programs the texts are typed and pasted into: a terminal (bytes through its tty) and the text
+// fields of the two toolkits, each on its own Wayland code.
+enum class ReceiverKind { Foot, QtField, GtkField };
+constexpr ReceiverKind kReceivers[] = {ReceiverKind::Foot, ReceiverKind::QtField, ReceiverKind::GtkField};
+
+inline const char* NameOf(ReceiverKind kind) {
+  switch (kind) {
+    case ReceiverKind::Foot:
+      return "foot";
+    case ReceiverKind::QtField:
+      return "qt";
+    case ReceiverKind::GtkField:
+      return "gtk";
+  }
+  return "";
+}
 
 template <typename Compositor>
 class CompositorTest : public ::testing::Test {
@@ -59,15 +77,17 @@ class CompositorTest : public ::testing::Test {
     return text.str();
   }
 
-  // The window titled `title` once it is listed and active, as a newly opened window becomes; 0 when it does
-  // not come.
-  WindowHandle ActiveWindowTitled(const std::string& title) {
+  // The owner's window titled `title` once it is listed and active, as a newly opened window becomes; 0 when it
+  // does not come. The owner tells it from a window of the same title that an earlier program closed and the
+  // compositor still lists for a moment.
+  WindowHandle ActiveWindowTitled(const std::string& title, const DesktopProcess& owner) {
+    const auto wanted = [&](WindowHandle window) {
+      return window != 0 && windows().GetWindowText(window) == title &&
+             windows().GetWindowTask(window) == static_cast<TaskHandle>(owner.pid());
+    };
     WindowHandle found = 0;
-    Eventually([&] {
-      found = windows().GetActiveWindow();
-      return found != 0 && windows().GetWindowText(found) == title;
-    });
-    return windows().GetWindowText(found) == title ? found : 0;
+    Eventually([&] { return wanted(found = windows().GetActiveWindow()); });
+    return wanted(found) ? found : 0;
   }
 
   // A foot terminal whose typed input lands in a file, up and active.
@@ -77,6 +97,29 @@ class CompositorTest : public ::testing::Test {
   // RelayPad's Qt test field on Wayland, writing its whole text to a file on every change, up and active.
   Receiver StartQtField(const std::string& title) {
     return Started(title, compositor().StartClient({RELAYPAD_QT_RECEIVER, File(title), title}));
+  }
+  // A GTK 3 text field on Wayland, writing its whole text to a file on every change, up and active. Run by the
+  // system's Python, which has the GTK bindings (python3-gi), whatever python3 comes first in PATH.
+  Receiver StartGtkField(const std::string& title) {
+    return Started(title,
+                   compositor().StartClient({"/usr/bin/python3", RELAYPAD_GTK_RECEIVER, File(title), title}));
+  }
+  Receiver StartReceiver(ReceiverKind kind, const std::string& title) {
+    switch (kind) {
+      case ReceiverKind::Foot:
+        return StartFoot(title);
+      case ReceiverKind::QtField:
+        return StartQtField(title);
+      case ReceiverKind::GtkField:
+        return StartGtkField(title);
+    }
+    return {};
+  }
+
+  // Whether the receiver's window is still there and its program runs: a client the compositor disconnects
+  // ends.
+  bool StillConnected(const Receiver& receiver) {
+    return !x11::IsProcessGone(receiver.process->pid()) && windows().IsWindow(receiver.window);
   }
 
   // RelayPad itself on the compositor with RELAYPAD_BACKEND=`backend`, its settings in the test's folder with
@@ -94,8 +137,11 @@ class CompositorTest : public ::testing::Test {
 
   // What another program pastes from the clipboard (or the primary selection) as `type`.
   static std::string PastedElsewhere(const std::string& type, bool primary = false) {
-    const std::string command =
-        "wl-paste --no-newline " + std::string(primary ? "--primary " : "") + "--type '" + type + "' 2>/dev/null";
+    return Output("wl-paste --no-newline " + std::string(primary ? "--primary " : "") + "--type '" + type +
+                  "' 2>/dev/null");
+  }
+  // What a shell command prints.
+  static std::string Output(const std::string& command) {
     std::FILE* pipe = popen(command.c_str(), "r");
     std::string bytes;
     char buffer[4096];
@@ -113,7 +159,7 @@ class CompositorTest : public ::testing::Test {
  private:
   Receiver Started(const std::string& title, std::unique_ptr<DesktopProcess> process) {
     Receiver receiver{std::move(process), 0, File(title)};
-    receiver.window = ActiveWindowTitled(title);
+    receiver.window = ActiveWindowTitled(title, *receiver.process);
     // The receiver's file exists once it reads its input.
     Eventually([&] { return std::filesystem::exists(receiver.file); });
     return receiver;

@@ -50,6 +50,7 @@ std::vector<std::string> HeadlessCompositor::ClientEnvironment() const {
           "LANG=C.UTF-8",
           "LC_ALL=C.UTF-8",
           "QT_QPA_PLATFORM=wayland",
+          "GDK_BACKEND=wayland",
           "NO_AT_BRIDGE=1",
           "DBUS_SESSION_BUS_ADDRESS=disabled:"};
 }

@@ -21,7 +21,9 @@ const std::string kStopped = "RelayPad - [停止中]";
 const std::string kRunning = "RelayPad - [動作中]";
 // First in the sorted target list, before RelayPad's own title.
 const std::string kTargetTitle = "Aim 受信";
-const std::string kText = "Hello, 世界 ｶﾀｶﾅ かな漢字😀 end";
+// Typed into the edit box, the special characters each in braces and a line break as Enter; as it arrives.
+const std::string kTyped = "Hello{+}{^}{%}{~}{(}{)}{{}{}}{[}{]}, 世界\rｶﾀｶﾅ かな漢字😀 end";
+const std::string kText = "Hello+^%~(){}[], 世界\nｶﾀｶﾅ かな漢字😀 end";
 
 class RelayPadOnSwayTest : public SwayTest {
  protected:
@@ -41,14 +43,8 @@ class RelayPadOnSwayTest : public SwayTest {
 
   // RelayPad with these options, its frame up, active and acting on keys.
   void StartRelayPad(const std::string& options) {
-    std::filesystem::create_directories(File("relaypad"));
-    std::ofstream(File("relaypad/RELAYPAD.INI")) << "[Option]\n" << options;
-    auto environment = sway().ClientEnvironment();
-    environment.push_back("HOME=" + File(""));
-    environment.push_back("XDG_CONFIG_HOME=" + File(""));
-    environment.push_back("RELAYPAD_BACKEND=wayland");
-    relayPad_ = std::make_unique<DesktopProcess>(std::vector<std::string>{RELAYPAD_PROGRAM}, environment);
-    frame_ = ActiveWindowTitled(kStopped);
+    relayPad_ = StartProgram(options);
+    frame_ = ActiveWindowTitled(kStopped, *relayPad_);
     ASSERT_NE(frame_, 0u);
     ASSERT_TRUE(StartsAndStops());
   }
@@ -86,29 +82,33 @@ class RelayPadOnSwayTest : public SwayTest {
   std::vector<std::unique_ptr<DesktopProcess>> copies_;
 };
 
-// The target chosen from the target list, the text typed into the edit box and delivered with Shift+Enter: by
-// keystrokes and by a paste through the clipboard, ASCII and Japanese alike.
+// The target chosen from the target list, the text typed into the edit box and delivered with Shift+Enter into
+// each receiver: by keystrokes and by a paste through the clipboard. The receiver stays connected.
 TEST_F(RelayPadOnSwayTest, DeliversTheEditTextIntoTheWindowChosenFromTheList) {
-  for (const bool paste : {false, true}) {
-    SCOPED_TRACE(paste ? "by paste" : "by keystrokes");
-    Receiver target = StartFoot(kTargetTitle);
-    ASSERT_NO_FATAL_FAILURE(StartRelayPad(std::string("SendByClip=") + (paste ? "Yes" : "No") +
-                                          "\nTransWnd=No\nViewHistory=No\nViewClip=No\n"));
-    // The frame is the program's own window, told apart from the other programs'.
-    EXPECT_EQ(windows().GetWindowTask(frame_), static_cast<TaskHandle>(relayPad_->pid()));
+  for (const ReceiverKind kind : kReceivers) {
+    for (const bool paste : {false, true}) {
+      SCOPED_TRACE(std::string(NameOf(kind)) + (paste ? " by paste" : " by keystrokes"));
+      Receiver target = StartReceiver(kind, kTargetTitle);
+      ASSERT_NO_FATAL_FAILURE(StartRelayPad(std::string("SendByClip=") + (paste ? "Yes" : "No") +
+                                            "\nTransWnd=No\nViewHistory=No\nViewClip=No\n"));
+      // The frame is the program's own window, told apart from the other programs'.
+      EXPECT_EQ(windows().GetWindowTask(frame_), static_cast<TaskHandle>(relayPad_->pid()));
 
-    keyboard().Press("w", kAlt);     // the target list's field
-    keyboard().Press("Down", kAlt);  // its list, refilled with the windows' titles
-    keyboard().Press("Home");
-    keyboard().Press("Return");
-    // The list gives the keyboard back, and Qt takes the activation in again as at the start.
-    ASSERT_TRUE(StartsAndStops());
-    keyboard().Press("x", kAlt);  // the edit box
-    Type(kText);
-    keyboard().Press("Return", kShift);
-    EXPECT_TRUE(Receives(target.file, kText)) << ReadFile(target.file);
-    EXPECT_EQ(windows().GetWindowText(frame_), kStopped);
-    relayPad_.reset();
+      keyboard().Press("w", kAlt);     // the target list's field
+      keyboard().Press("Down", kAlt);  // its list, refilled with the windows' titles
+      keyboard().Press("Home");
+      keyboard().Press("Return");
+      // The list gives the keyboard back, and Qt takes the activation in again as at the start.
+      ASSERT_TRUE(StartsAndStops());
+      keyboard().Press("x", kAlt);  // the edit box
+      Type(kTyped);
+      keyboard().Press("Return", kShift);
+      EXPECT_TRUE(Receives(target.file, kText)) << ReadFile(target.file).size() << " bytes";
+      EXPECT_EQ(windows().GetWindowText(frame_), kStopped);
+      EXPECT_TRUE(StillConnected(target));
+      relayPad_.reset();
+      std::filesystem::remove(target.file);  // the next receiver's file, of the same title, tells it is up
+    }
   }
 }
 

@@ -88,7 +88,7 @@ class RelayPadPointerOnSwayTest : public SwayTest {
   // RelayPad with these options beside the editor, its frame up and active.
   void StartRelayPad(const std::string& options) {
     relayPad_ = StartProgram("SendByClip=No\n" + options);
-    frame_ = ActiveWindowTitled(kStopped);
+    frame_ = ActiveWindowTitled(kStopped, *relayPad_);
     ASSERT_NE(frame_, 0u);
   }
 

@@ -1,5 +1,7 @@
 #include "platform/wayland/WaylandClipboard.h"
 
+#include <tuple>
+
 #include "SwayTest.h"
 #include "TestClipboardOwner.h"
 #include "platform/wayland/WaylandKeystrokeSender.h"
@@ -37,6 +39,8 @@ class ClipboardTest : public SwayTest {
                                "exec wl-copy --foreground " + std::string(primary ? "--primary " : "") +
                                    "--type '" + type + "' < '" + file + "'"});
   }
+  // The formats the clipboard offers, a line each.
+  static std::string TypesOffered() { return Output("wl-paste --list-types 2>/dev/null"); }
   // Whether the clipboard's text comes to be `text`, and its change count moved on the way.
   bool ReadsEventually(const std::string& text, std::uint64_t before) {
     Eventually([&] { return clipboard().ChangeCount() != before && clipboard().Read().text == text; });
@@ -82,10 +86,15 @@ const EarlierContent kEarlier[] = {
 
 void PrintTo(const EarlierContent& content, std::ostream* out) { *out << content.name; }
 
-class PasteTest : public ClipboardTest, public ::testing::WithParamInterface<EarlierContent> {};
+class PasteTest : public ClipboardTest,
+                  public ::testing::WithParamInterface<std::tuple<ReceiverKind, EarlierContent>> {};
 
-TEST_P(PasteTest, PasteIntoFootArrivesExactlyAndTheEarlierContentIsBack) {
-  const EarlierContent& earlier = GetParam();
+// The paste text holds the key description's special characters, which a paste takes as they are.
+const std::string kPasted = "a+b^%~(c){}[] {+}\r\n日本語のテキスト、ｸﾘｯﾌﾟﾎﾞｰﾄﾞ😀 end";
+const std::string kPastedArrives = "a+b^%~(c){}[] {+}\n日本語のテキスト、ｸﾘｯﾌﾟﾎﾞｰﾄﾞ😀 end";
+
+TEST_P(PasteTest, PasteArrivesExactlyAndTheEarlierContentIsBack) {
+  const auto& [kind, earlier] = GetParam();
   // Made long before its first keys, as the program's is: the compositor may drop the first keys of a keyboard
   // it has only just taken up.
   WaylandKeystrokeSender keys(connection(), windows());
@@ -96,27 +105,32 @@ TEST_P(PasteTest, PasteIntoFootArrivesExactlyAndTheEarlierContentIsBack) {
   ASSERT_TRUE(ReadsEventually(earlier.text, before));
   Eventually([&] { return PastedElsewhere("text/plain", true) == "primary before"; });
 
-  const Receiver foot = StartFoot("paste-" + std::string(earlier.name));
-  ASSERT_NE(foot.window, 0u);
+  const Receiver receiver = StartReceiver(kind, "paste " + std::string(NameOf(kind)) + " " + earlier.name);
+  ASSERT_NE(receiver.window, 0u);
   const auto saved = clipboard().Save();
-  const std::string pasted = "pasted テキスト ✓ {+}";
-  clipboard().OfferPasteText(pasted);
+  clipboard().OfferPasteText(kPasted);
   EXPECT_EQ(clipboard().Read().text, earlier.text);  // the paste text is not news
   clipboard().BeforePasteKey();
-  ASSERT_EQ(keys.SendKeys(foot.window, "+{INSERT}"), SendResult::Delivered);
-  // A foot slowed down by a busy machine may fetch after the wait ran out: then it is served late, the same text.
-  const SendResult fetch = clipboard().WaitForPasteFetch(windows().GetWindowTask(foot.window));
+  ASSERT_EQ(keys.SendKeys(receiver.window, "+{INSERT}"), SendResult::Delivered);
+  // A receiver slowed down by a busy machine may fetch after the wait ran out: then it is served late, the same
+  // text.
+  const SendResult fetch = clipboard().WaitForPasteFetch(windows().GetWindowTask(receiver.window));
   EXPECT_TRUE(fetch == SendResult::Delivered || fetch == SendResult::PasteNotFetched);
   clipboard().Restore(*saved);
 
-  EXPECT_TRUE(Receives(foot.file, pasted)) << ReadFile(foot.file);
+  EXPECT_TRUE(Receives(receiver.file, kPastedArrives)) << ReadFile(receiver.file).size() << " bytes";
   EXPECT_TRUE(Eventually([&] { return PastedElsewhere(earlier.type) == earlier.bytes; }));
   EXPECT_EQ(PastedElsewhere("text/plain", true), "primary before");
   EXPECT_EQ(clipboard().Read().text, earlier.text);
+  EXPECT_TRUE(StillConnected(receiver));
 }
 
-INSTANTIATE_TEST_SUITE_P(Earlier, PasteTest, ::testing::ValuesIn(kEarlier),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Receivers, PasteTest,
+                         ::testing::Combine(::testing::ValuesIn(kReceivers), ::testing::ValuesIn(kEarlier)),
+                         [](const auto& info) {
+                           return std::string(NameOf(std::get<0>(info.param))) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 TEST_F(ClipboardTest, ACopyMadeDuringThePasteStaysAndANotFetchedPasteIsTold) {
   clipboard().SetText("earlier");
@@ -192,6 +206,26 @@ TEST_P(FetchTest, CountsFetchesFromThePasteKeyOn) {
 
 INSTANTIATE_TEST_SUITE_P(Fetches, FetchTest, ::testing::ValuesIn(kFetches),
                          [](const auto& info) { return CaseName(info.param.name); });
+
+// A receiver that closes before it fetched the paste will fetch nothing late: the earlier content (a picture)
+// comes back once it has gone, not at the late restore's bound, and nobody's fetch is needed for that.
+TEST_F(ClipboardTest, AReceiverClosingBeforeItFetchedBringsTheEarlierContentBack) {
+  const EarlierContent& picture = kEarlier[1];
+  clipboard().SetText("marker");
+  const auto before = clipboard().ChangeCount();
+  const auto copy = CopyElsewhere(picture.bytes, picture.type);
+  ASSERT_TRUE(ReadsEventually(picture.text, before));
+  Receiver receiver = StartFoot("closing before the fetch");
+  ASSERT_NE(receiver.window, 0u);
+  const auto saved = clipboard().Save();
+  clipboard().OfferPasteText("offered");
+  EXPECT_EQ(clipboard().WaitForPasteFetch(windows().GetWindowTask(receiver.window)), SendResult::PasteNotFetched);
+  clipboard().Restore(*saved);
+  receiver.process->Stop();
+  // The formats on offer, listed without fetching any.
+  EXPECT_TRUE(Eventually([&] { return TypesOffered() == picture.type + "\n"; })) << TypesOffered();
+  EXPECT_EQ(PastedElsewhere(picture.type), picture.bytes);
+}
 
 TEST_F(ClipboardTest, ADeliveryWhileALateReceiverIsAwaitedSavesTheEarlierContent) {
   clipboard().SetText("earlier");

@@ -42,17 +42,17 @@ const TypedCase kTexts[] = {
      "日本語のテキスト、ｸﾘｯﾌﾟﾎﾞｰﾄﾞ😀 end"},
 };
 
-// The same texts into each receiver: foot (a terminal, bytes through its tty) and a Qt field.
-TEST_F(KeystrokesTest, TypesEveryCharacterExactlyIntoFootAndAQtField) {
-  for (const bool qt : {false, true}) {
+// The same texts into each receiver, which stays connected.
+TEST_F(KeystrokesTest, TypesEveryCharacterExactlyIntoEachReceiver) {
+  for (const ReceiverKind kind : kReceivers) {
     for (const TypedCase& text : kTexts) {
-      SCOPED_TRACE(std::string(qt ? "Qt: " : "foot: ") + text.name);
-      const std::string title = std::string(qt ? "qt " : "foot ") + text.name;
-      Receiver receiver = qt ? StartQtField(title) : StartFoot(title);
+      const std::string title = std::string(NameOf(kind)) + " " + text.name;
+      SCOPED_TRACE(title);
+      Receiver receiver = StartReceiver(kind, title);
       ASSERT_NE(receiver.window, 0u);
       EXPECT_EQ(sender().SendKeys(receiver.window, text.description), SendResult::Delivered);
       EXPECT_TRUE(Receives(receiver.file, text.expected)) << ReadFile(receiver.file).size() << " bytes";
-      EXPECT_TRUE(windows().IsWindow(receiver.window));
+      EXPECT_TRUE(StillConnected(receiver));
     }
   }
 }
@@ -82,8 +82,7 @@ TEST_F(KeystrokesTest, ALongTextInPiecesArrivesExactlyAndTheReceiverStays) {
   ASSERT_EQ(sender().SendKeys(receiver.window, "ABC xyz 123"), SendResult::Delivered);
   expected += "ABC xyz 123";
   EXPECT_TRUE(Receives(receiver.file, expected));
-  EXPECT_TRUE(windows().IsWindow(receiver.window));
-  EXPECT_EQ(kill(receiver.process->pid(), 0), 0);
+  EXPECT_TRUE(StillConnected(receiver));
 }
 
 // A receiver that stops reading for a second while keys keep coming (the case that gets a client disconnected
@@ -103,6 +102,36 @@ TEST_F(KeystrokesTest, AReceiverThatPausesIsNotDisconnected) {
   EXPECT_EQ(result, SendResult::Delivered);
   EXPECT_TRUE(Receives(receiver.file, text));
   EXPECT_TRUE(windows().IsWindow(receiver.window));
+}
+
+// A receiver that closes while a long text is typed into it: the delivery ends as a lost receiver, and the
+// window the focus falls to gets at most the one burst of keys on its way. The next text into it is exact.
+TEST_F(KeystrokesTest, AReceiverClosingMidDeliveryEndsItAsLost) {
+  for (const ReceiverKind kind : kReceivers) {
+    SCOPED_TRACE(NameOf(kind));
+    const Receiver witness = StartFoot(std::string("behind ") + NameOf(kind));
+    Receiver receiver = StartReceiver(kind, std::string("closing ") + NameOf(kind));
+    ASSERT_NE(witness.window, 0u);
+    ASSERT_NE(receiver.window, 0u);
+    const std::string text(16000, 'x');
+    std::thread closer([&] {
+      Eventually([&] { return ReadFile(receiver.file).size() >= 200; });
+      receiver.process->Stop();
+    });
+    const SendResult result = sender().SendKeys(receiver.window, text);
+    closer.join();
+    EXPECT_EQ(result, SendResult::ReceiverLost);
+    EXPECT_TRUE(text.starts_with(ReadFile(receiver.file)));
+
+    ASSERT_TRUE(windows().RaiseAndActivate(witness.window));
+    EXPECT_EQ(sender().SendKeys(witness.window, "kept"), SendResult::Delivered);
+    Eventually([&] { return ReadFile(witness.file).ends_with("kept"); });
+    const std::string got = ReadFile(witness.file);
+    ASSERT_TRUE(got.ends_with("kept")) << got.size() << " bytes";
+    const std::string leaked = got.substr(0, got.size() - 4);
+    EXPECT_LE(leaked.size(), 64u);
+    EXPECT_TRUE(text.starts_with(leaked));
+  }
 }
 
 TEST_F(KeystrokesTest, AReceiverThatIsNotActiveOrGoneGetsNothing) {

@@ -9,6 +9,7 @@
 #include "TestWindow.h"
 #include "platform/QuitRequest.h"
 #include "platform/win32/ClipboardData.h"
+#include "platform/win32/Handles.h"
 #include "platform/win32/SentMessages.h"
 #include "platform/win32/WideText.h"
 
@@ -207,6 +208,32 @@ TEST_F(Win32ClipboardTest, AReceiverFetchingAfterTheWaitGetsThePasteTextAndThenT
     return other_.Text() == L"before";
   }));
   EXPECT_EQ(clipboard_.Read().text, "before");
+}
+
+// A receiver whose program ended before it fetched fetches nothing late: the earlier content comes back once it
+// has gone, not at the late restore's bound, and another program's paste meanwhile does not keep it away.
+TEST_F(Win32ClipboardTest, AReceiverGoneBeforeItFetchedBringsTheEarlierContentBack) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION ended{};
+  std::wstring command = L"cmd.exe /c exit";
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                             &startup, &ended));
+  const OwnedHandle process(ended.hProcess);
+  const OwnedHandle thread(ended.hThread);
+  ASSERT_EQ(WaitForSingleObject(process.get(), 30'000), WAIT_OBJECT_0);
+
+  other_.PutText(L"before");
+  ASSERT_EQ(clipboard_.Read().text, "before");
+  const std::unique_ptr<ClipboardSnapshot> saved = clipboard_.Save();
+  clipboard_.OfferPasteText("offered");
+  EXPECT_EQ(clipboard_.WaitForPasteFetch(ended.dwProcessId), SendResult::PasteNotFetched);
+  clipboard_.Restore(*saved);
+  EXPECT_TRUE(Eventually([&] {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    return other_.Text() == L"before";
+  }));
 }
 
 TEST_F(Win32ClipboardTest, NoFetchWaitsToItsBound) {

@@ -44,6 +44,8 @@ constexpr auto kStoppedReceiverPoll = 100ms;
 // After a paste not fetched in time, the earlier content comes back once the paste text is fetched late, or
 // after this at the latest.
 constexpr auto kLatePasteBound = 60s;
+// How often a late restore looks whether the receiver's process has gone, a receiver closed mid-delivery.
+constexpr auto kGoneReceiverPoll = 100ms;
 
 constexpr std::string_view kHint = "x-kde-passwordManagerHint";
 // The text formats by preference; all hold UTF-8 on Wayland.
@@ -226,6 +228,7 @@ SendResult WaylandClipboard::WaitForPasteFetch(TaskHandle receiver) {
   }();
   // Past the bound, a fetch is still counted: it is taken as the receiver's, late.
   pasteUnfetched_ = result == SendResult::PasteNotFetched;
+  pasteReceiver_ = receiver;
   pasteFetches_.counting = pasteUnfetched_;
   return result;
 }
@@ -235,15 +238,17 @@ void WaylandClipboard::Restore(const ClipboardSnapshot& saved) {
   if (snapshot == nullptr) throw PlatformError("clipboard: the snapshot is not of this clipboard");
   Call([&] {
     bool late = false;
+    TaskHandle receiver = 0;
     auto bound = Clock::now() + kLatePasteBound;
     {
       const std::lock_guard lock(mutex_);
       late = std::exchange(pasteUnfetched_, false);
+      receiver = pasteReceiver_;
       // The late fetch may have come already, between the wait's end and now.
       if (pasteFetches_.fetches > 0 && pasteFetches_.open == 0) bound = pasteFetches_.last + kPasteQuietPeriod;
     }
     if (late) {
-      lateRestore_ = LateRestore{snapshot->selections, snapshot->state, bound};
+      lateRestore_ = LateRestore{snapshot->selections, snapshot->state, bound, receiver};
     } else {
       PutBack(snapshot->selections, snapshot->state);
     }
@@ -279,7 +284,15 @@ void WaylandClipboard::EndLateRestore() {
 }
 
 Clock::time_point WaylandClipboard::LateRestoreDue() const {
-  return lateRestore_ ? lateRestore_->bound : Clock::time_point::max();
+  if (!lateRestore_) return Clock::time_point::max();
+  if (lateRestore_->receiver == 0) return lateRestore_->bound;
+  return std::min(lateRestore_->bound, Clock::now() + kGoneReceiverPoll);
+}
+
+bool WaylandClipboard::LateRestoreEnds() const {
+  if (!lateRestore_) return false;
+  return Clock::now() >= lateRestore_->bound ||
+         (lateRestore_->receiver != 0 && x11::IsProcessGone(lateRestore_->receiver));
 }
 
 void WaylandClipboard::ClearChangeFd() {
@@ -370,7 +383,7 @@ void WaylandClipboard::Loop() {
         [[maybe_unused]] const auto read = ::read(wakeFd_.get(), &count, sizeof count);
       }
       StepTransfers();
-      if (Clock::now() >= LateRestoreDue()) EndLateRestore();
+      if (LateRestoreEnds()) EndLateRestore();
     }
   } catch (const std::exception&) {
     const std::lock_guard lock(mutex_);

@@ -105,6 +105,7 @@ class WaylandClipboard final : public Clipboard {
     std::array<std::shared_ptr<const Content>, 2> selections;
     State state;
     PipeTransfer::Clock::time_point bound;
+    TaskHandle receiver = 0;  // once its process has gone, no late fetch is awaited
   };
 
   static void OnDataOffer(void* data, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* offer);
@@ -130,8 +131,11 @@ class WaylandClipboard final : public Clipboard {
   void PutBack(const std::array<std::shared_ptr<const Content>, 2>& selections, const State& state);
   // Puts back the content whose return waits for a late receiver, if one waits.
   void EndLateRestore();
-  // The late restore's time: a quiet period after the first late fetch of the paste text, or at its bound.
+  // When the loop next looks at the late restore: its bound (a quiet period after the first late fetch of the
+  // paste text, or the latest), or sooner to see whether the receiver has gone.
   PipeTransfer::Clock::time_point LateRestoreDue() const;
+  // Whether the late restore is due: at its bound, or once the receiver's process has gone.
+  bool LateRestoreEnds() const;
   std::size_t BytesOf(Which which) const;
 
   // Runs `call` on the loop thread and returns once it ran; its exception is thrown here.
@@ -162,7 +166,8 @@ class WaylandClipboard final : public Clipboard {
   std::array<bool, 2> reading_{};
   std::uint64_t changes_ = 0;
   PasteFetches pasteFetches_;
-  bool pasteUnfetched_ = false;  // the last wait for a paste's fetch ran out
+  bool pasteUnfetched_ = false;   // the last wait for a paste's fetch ran out
+  TaskHandle pasteReceiver_ = 0;  // whose fetch that wait was for
   std::thread thread_;
 };
 

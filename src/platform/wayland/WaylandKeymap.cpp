@@ -58,6 +58,10 @@ std::string WaylandKeymap::KeymapText(const std::vector<std::string>& keysyms) {
     symbols += "key <K" + std::to_string(next) + "> { [ " + name + " ] };\n";
     ++next;
   }
+  // Another key that types nothing, last: GTK 3 on Wayland looks a keysym's key up below the keymap's highest
+  // keycode only, so a key there binds to nothing (a lone Shift+Insert pasted nothing into a GTK field).
+  symbols += "key <K" + std::to_string(next) + "> { [ VoidSymbol ] };\n";
+  ++next;
   std::string keycodes;
   for (std::uint32_t code = kFirstKeycode; code < next; ++code) {
     keycodes += "<K" + std::to_string(code) + "> = " + std::to_string(code) + ";\n";

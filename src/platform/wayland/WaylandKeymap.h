@@ -1,6 +1,6 @@
 // A keyboard of RelayPad's own for one text: one key per distinct character (and Enter, Insert), each typing
-// its character at the first level, plus Shift, Control, Alt and a key that types nothing; as XKB keymap text for
-// a virtual keyboard.
+// its character at the first level, plus Shift, Control, Alt and two keys that type nothing, the first and the
+// last; as XKB keymap text for a virtual keyboard.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +31,8 @@ class WaylandKeymap {
   static std::uint32_t ModifiersOf(const KeyStroke& stroke);
 
   // XKB keymap text with Shift, Control, Alt and a key that types nothing (VoidInputCode()), then one key for
-  // each keysym name, at the input codes FirstInputCode(), FirstInputCode() + 1, ...
+  // each keysym name, at the input codes FirstInputCode(), FirstInputCode() + 1, ..., then another key that
+  // types nothing.
   static std::string KeymapText(const std::vector<std::string>& keysyms);
   static std::uint32_t VoidInputCode();
   static std::uint32_t FirstInputCode();

@@ -1,17 +1,10 @@
 #include "platform/win32/IntegrityLevel.h"
 
-#include <memory>
 #include <vector>
 
+#include "platform/win32/Handles.h"
+
 namespace relaypad::platform::win32 {
-namespace {
-
-struct HandleCloser {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using OwnedHandle = std::unique_ptr<void, HandleCloser>;
-
-}  // namespace
 
 std::optional<DWORD> IntegrityLevel(HANDLE process) {
   HANDLE token = nullptr;

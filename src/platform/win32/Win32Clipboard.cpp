@@ -79,6 +79,9 @@ TaskHandle TaskOfClipboardOpener() {
 constexpr UINT_PTR kLateRestoreTimer = 1;
 constexpr UINT kLateRestoreQuietMs = 60;
 constexpr UINT kLateRestoreBoundMs = 60'000;
+// How often the late restore looks whether the receiver's process has ended.
+constexpr UINT_PTR kReceiverGoneTimer = 2;
+constexpr UINT kReceiverGonePollMs = 100;
 
 class Win32Clipboard::Snapshot : public ClipboardSnapshot {
  public:
@@ -139,7 +142,8 @@ LRESULT CALLBACK Win32Clipboard::WindowProc(HWND window, UINT message, WPARAM wP
       case WM_DESTROYCLIPBOARD:
         return 0;
       case WM_TIMER:
-        if (wParam != kLateRestoreTimer) break;
+        if (wParam != kLateRestoreTimer && wParam != kReceiverGoneTimer) break;
+        if (wParam == kReceiverGoneTimer && !self->LateReceiverGone()) return 0;
         // Nothing may be thrown through the window system's call.
         try {
           self->EndLateRestore();
@@ -292,14 +296,22 @@ void Win32Clipboard::Restore(const ClipboardSnapshot& saved) {
   if (unfetchedBy_ && offer_ && fetches_.empty() && GetClipboardOwner() == window_) {
     lateRestore_ = std::make_unique<Snapshot>(*snapshot);
     SetTimer(window_, kLateRestoreTimer, kLateRestoreBoundMs, nullptr);
+    lateReceiver_.reset(OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(*unfetchedBy_)));
+    if (lateReceiver_) SetTimer(window_, kReceiverGoneTimer, kReceiverGonePollMs, nullptr);
     return;
   }
   offer_.reset();
   PutBack(*snapshot);
 }
 
+bool Win32Clipboard::LateReceiverGone() const {
+  return lateReceiver_ && WaitForSingleObject(lateReceiver_.get(), 0) == WAIT_OBJECT_0;
+}
+
 void Win32Clipboard::EndLateRestore() {
   KillTimer(window_, kLateRestoreTimer);
+  KillTimer(window_, kReceiverGoneTimer);
+  lateReceiver_.reset();
   if (!lateRestore_) return;
   const std::unique_ptr<Snapshot> saved = std::move(lateRestore_);
   offer_.reset();

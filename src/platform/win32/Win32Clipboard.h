@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/win32/Handles.h"
 #include "platform/win32/Win32Api.h"
 
 namespace relaypad::platform::win32 {
@@ -57,6 +58,7 @@ class Win32Clipboard final : public Clipboard {
   void PutBack(const Snapshot& saved);
   // Puts back the content whose return waited for a receiver late to fetch, if one waits.
   void EndLateRestore();
+  bool LateReceiverGone() const;
   bool IsSecret() const;
 
   const Formats formats_;
@@ -72,6 +74,8 @@ class Win32Clipboard final : public Clipboard {
   // After a wait for the fetch ran out: the receiver, and the saved content put back once it fetched (a timer).
   std::optional<TaskHandle> unfetchedBy_;
   std::unique_ptr<Snapshot> lateRestore_;
+  // The receiver's process while a late restore waits for it: once it has ended, nothing of its will fetch.
+  OwnedHandle lateReceiver_;
 };
 
 }  // namespace relaypad::platform::win32
