@@ -36,6 +36,7 @@ bool KeyedWindowActive::eventFilter(QObject* watched, QEvent* event) {
   if (QWindow* modal = QGuiApplication::modalWindow(); modal != nullptr && modal != window) return false;
   QWidget* widget = TopLevelOf(window);
   if (widget != nullptr && widget != QApplication::activeWindow() && widget->isVisible()) {
+    // What Qt itself calls once it takes an activation in; the window system's own state is left to it.
     QApplication::setActiveWindow(widget);
   }
   return false;
