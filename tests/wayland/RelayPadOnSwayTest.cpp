@@ -1,5 +1,6 @@
 // The real program on the headless sway (RELAYPAD_BACKEND=wayland), driven from outside as a user would: keys
 // from virtual keyboards, other programs' copies through wl-copy, what arrives read from a foot terminal's file.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -69,6 +70,12 @@ class RelayPadOnSwayTest : public SwayTest {
     copies_.push_back(sway().StartClient({"wl-copy", "--foreground", text}));
   }
 
+  std::size_t WindowsTitled(const std::string& title) {
+    const std::vector<WindowHandle> listed = windows().TopLevelWindows();
+    return std::count_if(listed.begin(), listed.end(),
+                         [&](WindowHandle window) { return windows().GetWindowText(window) == title; });
+  }
+
   bool TitleBecomes(const std::string& title, std::chrono::milliseconds within = std::chrono::seconds(10)) {
     return Eventually([&] { return windows().GetWindowText(frame_) == title; }, within);
   }
@@ -91,6 +98,7 @@ TEST_F(RelayPadOnSwayTest, DeliversTheEditTextIntoTheWindowChosenFromTheList) {
       Receiver target = StartReceiver(kind, kTargetTitle);
       ASSERT_NO_FATAL_FAILURE(StartRelayPad(std::string("SendByClip=") + (paste ? "Yes" : "No") +
                                             "\nTransWnd=No\nViewHistory=No\nViewClip=No\n"));
+      const std::size_t listedWithItsTitle = WindowsTitled(kTargetTitle);  // told if the delivery misses it
       // The frame is the program's own window, told apart from the other programs'.
       EXPECT_EQ(windows().GetWindowTask(frame_), static_cast<TaskHandle>(relayPad_->pid()));
 
@@ -103,11 +111,17 @@ TEST_F(RelayPadOnSwayTest, DeliversTheEditTextIntoTheWindowChosenFromTheList) {
       keyboard().Press("x", kAlt);  // the edit box
       Type(kTyped);
       keyboard().Press("Return", kShift);
-      EXPECT_TRUE(Receives(target.file, kText)) << ReadFile(target.file).size() << " bytes";
+      EXPECT_TRUE(Receives(target.file, kText))
+          << ReadFile(target.file).size()
+          << " bytes; windows of its title listed at the start: " << listedWithItsTitle;
       EXPECT_EQ(windows().GetWindowText(frame_), kStopped);
       EXPECT_TRUE(StillConnected(target));
       relayPad_.reset();
       std::filesystem::remove(target.file);  // the next receiver's file, of the same title, tells it is up
+      // The compositor lists a closed window a moment longer: the next target list must not offer it beside
+      // the next receiver of the same title.
+      target.process.reset();
+      EXPECT_TRUE(Eventually([&] { return !windows().IsWindow(target.window); }));
     }
   }
 }
