@@ -105,18 +105,9 @@ void PlasmaWindows::OnStackingOrder(void* data, org_kde_plasma_window_management
   static_cast<PlasmaWindows*>(data)->stacking_ = SplitUuids(uuids);
 }
 
-std::vector<Toplevel> PlasmaWindows::List() const {
-  std::vector<Toplevel> list;
-  for (const auto& [id, entry] : entries_) {
-    if (entry->shown.complete) list.push_back(entry->shown);
-  }
-  return list;
-}
+std::vector<Toplevel> PlasmaWindows::List() const { return DescribedOf(entries_); }
 
-const Toplevel* PlasmaWindows::Find(std::uint64_t id) const {
-  const auto found = entries_.find(id);
-  return found != entries_.end() && found->second->shown.complete ? &found->second->shown : nullptr;
-}
+const Toplevel* PlasmaWindows::Find(std::uint64_t id) const { return DescribedOf(entries_, id); }
 
 bool PlasmaWindows::RequestActivation(std::uint64_t id) {
   const auto found = entries_.find(id);

@@ -19,6 +19,21 @@ struct Toplevel {
   bool complete = false;  // its first description is done
 };
 
+// What List() and Find() give from a list's entries, a map from ids to entries that each hold their `shown`.
+template <typename Entries>
+std::vector<Toplevel> DescribedOf(const Entries& entries) {
+  std::vector<Toplevel> list;
+  for (const auto& [id, entry] : entries) {
+    if (entry->shown.complete) list.push_back(entry->shown);
+  }
+  return list;
+}
+template <typename Entries>
+const Toplevel* DescribedOf(const Entries& entries, std::uint64_t id) {
+  const auto found = entries.find(id);
+  return found != entries.end() && found->second->shown.complete ? &found->second->shown : nullptr;
+}
+
 class ToplevelList {
  public:
   ToplevelList() = default;

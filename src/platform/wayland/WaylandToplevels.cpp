@@ -82,18 +82,9 @@ void WaylandToplevels::OnFinished(void* data, zwlr_foreign_toplevel_manager_v1*)
   static_cast<WaylandToplevels*>(data)->entries_.clear();
 }
 
-std::vector<Toplevel> WaylandToplevels::List() const {
-  std::vector<Toplevel> list;
-  for (const auto& [id, entry] : entries_) {
-    if (entry->shown.complete) list.push_back(entry->shown);
-  }
-  return list;
-}
+std::vector<Toplevel> WaylandToplevels::List() const { return DescribedOf(entries_); }
 
-const Toplevel* WaylandToplevels::Find(std::uint64_t id) const {
-  const auto found = entries_.find(id);
-  return found != entries_.end() && found->second->shown.complete ? &found->second->shown : nullptr;
-}
+const Toplevel* WaylandToplevels::Find(std::uint64_t id) const { return DescribedOf(entries_, id); }
 
 bool WaylandToplevels::RequestActivation(std::uint64_t id) {
   const auto found = entries_.find(id);
