@@ -200,8 +200,13 @@ TEST_F(RelayPadPointerOnSwayTest, RightClickIntoTheEditBoxOpensItsMenuAtThePoint
   ASSERT_FALSE(before.empty()) << "grim took no picture";
   pointer().Click(BTN_RIGHT);
   ASSERT_TRUE(Eventually([&] { return Pixels(menuCorner) != before; }));
-  // A move onto the menu first: sway gives the pointer to a menu that opened under it only when it moves.
-  pointer().MoveTo({at.x + 20, at.y + 12});
+  // A move onto the menu first: sway gives the pointer to a menu that opened under it only when it moves. The
+  // click waits until the item shows the pointer over it (bounded), as a busy menu takes the move in late.
+  const Point item{at.x + 20, at.y + 12};
+  const Rect itemArea{item.x - 10, item.y - 6, item.x + 10, item.y + 6};
+  const std::string unlit = Pixels(itemArea);
+  pointer().MoveTo(item);
+  Eventually([&] { return Pixels(itemArea) != unlit; });
   pointer().Click(BTN_LEFT);
   EXPECT_TRUE(Receives(editor.file, kText)) << ReadFile(editor.file);
   EXPECT_TRUE(Eventually([&] { return windows().GetWindowText(frame_) == kStopped; }));
