@@ -17,6 +17,14 @@ using Clock = X11SelectionLoop::Clock;
 constexpr auto kAnswerTimeout = std::chrono::seconds(2);
 constexpr auto kChunkTimeout = std::chrono::seconds(2);
 constexpr auto kTransferTimeout = std::chrono::seconds(10);
+// A transfer that keeps coming gets time for what it has brought, so a big text on a loaded machine still
+// arrives (10 MB took 45 s under load); one that brings less than this a second, on average, beyond its first
+// 10 s is given up. A slow owner delays only its own text: a new owner ends the transfer.
+constexpr std::size_t kSlowestTransferBytesPerSecond = 64 * 1024;
+
+Clock::time_point TransferEnd(Clock::time_point start, std::size_t received) {
+  return start + kTransferTimeout + std::chrono::milliseconds(received * 1000 / kSlowestTransferBytesPerSecond);
+}
 
 }  // namespace
 
@@ -57,8 +65,8 @@ X11SelectionFetcher::Result X11SelectionFetcher::Fetch(Atom selection, Window ow
   if (first->tooLarge) return {Outcome::TooLarge, {}};
   if (first->data.type != atoms_.incr) return {Outcome::Done, std::move(first->data)};
   const auto announced = LongsOf(first->data);
-  limit.deadline = std::min(limit.deadline, start + kTransferTimeout);
-  return ReadIncrementally(selection, owner, property, announced.empty() ? 0 : announced.front(), limit, giveUp);
+  return ReadIncrementally(selection, owner, property, announced.empty() ? 0 : announced.front(), start, limit,
+                           giveUp);
 }
 
 X11SelectionFetcher::Result X11SelectionFetcher::NoAnswer(const std::function<bool()>& giveUp) const {
@@ -66,7 +74,8 @@ X11SelectionFetcher::Result X11SelectionFetcher::NoAnswer(const std::function<bo
 }
 
 X11SelectionFetcher::Result X11SelectionFetcher::ReadIncrementally(Atom selection, Window owner, Atom property,
-                                                                   std::size_t announced, Limit limit,
+                                                                   std::size_t announced, Clock::time_point start,
+                                                                   Limit limit,
                                                                    const std::function<bool()>& giveUp) {
   if (announced > limit.maxBytes) return {Outcome::TooLarge, {}};
   const Window window = loop_.window();
@@ -80,7 +89,7 @@ X11SelectionFetcher::Result X11SelectionFetcher::ReadIncrementally(Atom selectio
                   event.xproperty.atom == property && event.xproperty.state == PropertyNewValue) ||
                  IsOwnerChange(event, selection, owner);
         },
-        std::min(Clock::now() + kChunkTimeout, limit.deadline), giveUp);
+        std::min({Clock::now() + kChunkTimeout, limit.deadline, TransferEnd(start, bytes.size())}), giveUp);
     if (!chunkEvent) return NoAnswer(giveUp);
     if (chunkEvent->type != PropertyNotify) {
       loop_.Dispatch(*chunkEvent);

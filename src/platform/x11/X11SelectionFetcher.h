@@ -54,7 +54,8 @@ class X11SelectionFetcher {
   };
   std::optional<Property> TakeProperty(Atom property, std::size_t maxBytes);
   bool IsOwnerChange(const XEvent& event, Atom selection, Window owner) const;
-  Result ReadIncrementally(Atom selection, Window owner, Atom property, std::size_t announced, Limit limit,
+  Result ReadIncrementally(Atom selection, Window owner, Atom property, std::size_t announced,
+                           X11SelectionLoop::Clock::time_point start, Limit limit,
                            const std::function<bool()>& giveUp);
   Result NoAnswer(const std::function<bool()>& giveUp) const;
 

@@ -541,7 +541,8 @@ TEST_F(X11ClipboardTest, AReceiverFetchingAfterTheWaitGetsThePasteTextAndNoOther
 TEST_F(X11ClipboardTest, LargeTextsTravelBothWays) {
   const std::string large = LargeDesktopText(10 * 1024 * 1024);
   Copy(large);
-  EXPECT_TRUE(Eventually([&] { return clipboard_->Read().text.size() == WithCrLf(large).size(); }, 20s));
+  // Bounded only for a failure: under ThreadSanitizer on a loaded machine the transfer took 45 s.
+  EXPECT_TRUE(Eventually([&] { return clipboard_->Read().text.size() == WithCrLf(large).size(); }, 120s));
   EXPECT_TRUE(clipboard_->Read().text == WithCrLf(large));
 
   const auto saved = clipboard_->Save();
