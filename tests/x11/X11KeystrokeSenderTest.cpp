@@ -27,6 +27,13 @@
 namespace relaypad::platform::x11::test {
 namespace {
 
+// The idle loop's pass after the command, then synced: a key it pressed again is only flushed, and the server
+// may answer another connection's look at the keyboard before it reads that press.
+void PassAfterTheCommand(X11Connection& connection) {
+  connection.ProcessPendingEvents();
+  XSync(connection.display(), False);
+}
+
 bool IsKeyDown(Display* display, KeyCode code) {
   std::array<char, 32> keys{};
   XQueryKeymap(display, keys.data());
@@ -192,7 +199,7 @@ TEST_F(KeystrokeSenderTest, ReleasesHeldModifiersAndPressesThemAgain) {
   EXPECT_EQ(sender().SendKeys(receiver.window, "abc"), SendResult::Delivered);
   EXPECT_TRUE(Receives(file, "abc"));      // with Ctrl held, cat would have been killed
   EXPECT_FALSE(IsKeyDown(user, control));  // until the command that typed has ended
-  connection().ProcessPendingEvents();     // the idle loop's pass after the command
+  PassAfterTheCommand(connection());
   std::array<char, 32> keys{};
   XQueryKeymap(user, keys.data());
   EXPECT_TRUE((keys[control / 8] >> (control % 8)) & 1);
@@ -238,7 +245,7 @@ TEST_F(KeystrokeSenderTest, PressesAgainOnlyTheModifiersStillHeld) {
       });
     }
     EXPECT_EQ(sender().SendKeys(receiver.window, text), SendResult::Delivered);
-    connection().ProcessPendingEvents();  // the idle loop's pass after the command
+    PassAfterTheCommand(connection());
     const bool lifted = liftedMeanwhile;
     if (lifting.joinable()) lifting.join();
     ASSERT_EQ(lifted, c.letsGo) << "the finger did not come off during the delivery";
@@ -250,7 +257,7 @@ TEST_F(KeystrokeSenderTest, PressesAgainOnlyTheModifiersStillHeld) {
     // A key pressed again through a keyboard that did not hold it would stay held there, and that keyboard
     // would drop the typing's next press of it.
     EXPECT_EQ(sender().SendKeys(receiver.window, "+a"), SendResult::Delivered);
-    connection().ProcessPendingEvents();
+    PassAfterTheCommand(connection());
     EXPECT_TRUE(Receives(file, text + "A"));
   }
 }
@@ -308,7 +315,7 @@ TEST_F(KeystrokeSenderTest, SendsNoTapOfAModifierLetGoRightAfterTheDelivery) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     finger.Lift();
   });
-  connection().ProcessPendingEvents();  // the idle loop's pass after the command
+  PassAfterTheCommand(connection());
   hand.join();
   EXPECT_TRUE(Receives(file, "abcdef"));
   XSync(watch, False);
