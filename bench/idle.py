@@ -28,7 +28,10 @@ NOTE = (
     "MB = 10^6 bytes. Then the pointer moves over RelayPad's frame in a circle of {radius} px, {rate} XTest "
     "motions a second (`XTestFakeMotionEvent`, as a mouse moves, each followed by `XSync`), paced by the clock, "
     "for {motion_settle} s unmeasured (the first motion activates RelayPad) and then {seconds:g} s measured the "
-    "same way; Xvfb's share then includes the benchmark's own motions.")
+    "same way; Xvfb's share then includes the benchmark's own motions. Then the same motions over the xterm, "
+    "where RelayPad only follows the pointer (the mouse's switching), and over a Qt "
+    "text field of the tests' own (`relaypad_test_receiver`, one `QPlainTextEdit`) for as long, measured the "
+    "same way: what Qt itself costs a program for each motion over its window.")
 
 
 def mb(kib):
@@ -112,16 +115,28 @@ def measure(bench, seconds):
     moving = _moving_pointer(bench, bench.desktop.client_geometry(relaypad.window))
     moving(time.monotonic() + MOTION_SETTLE_SECONDS)
     motion, motion_elapsed = cpu_shares(processes, seconds, moving)
+    moving = _moving_pointer(bench, bench.desktop.client_geometry(xterm.window))
+    moving(time.monotonic() + MOTION_SETTLE_SECONDS)
+    elsewhere, _ = cpu_shares(processes, seconds, moving)
     bench.x.move_pointer(*workbench.REST_POINT)
     bench.stop(xterm)
     bench.stop(relaypad)
+    field = bench.start_qt_receiver("Qt field under the pointer")
+    moving = _moving_pointer(bench, bench.desktop.client_geometry(field.window))
+    moving(time.monotonic() + MOTION_SETTLE_SECONDS)
+    field_motion, _ = cpu_shares({"field": field.pid}, seconds, moving)
+    bench.x.move_pointer(*workbench.REST_POINT)
+    bench.stop(field)
 
     note = NOTE.format(seconds=seconds, settle=SETTLE_SECONDS, tick=workbench.CLOCK_TICK * 1000,
                        radius=MOTION_RADIUS, rate=MOTIONS_PER_SECOND, motion_settle=MOTION_SETTLE_SECONDS)
     return [
         *_rest_rows("", percent, elapsed, relaypad_memory, xterm_memory, "Xvfb", "xterm"),
         Row(f"CPU with the pointer moving over RelayPad, {MOTIONS_PER_SECOND} motions/s, {motion_elapsed:.0f} s",
-            f"{motion['RelayPad']:.2f} %", peer_text(motion), f"≤ {MOTION_TARGET_PERCENT} %",
+            f"{motion['RelayPad']:.2f} %",
+            peer_text(motion) + f"; a Qt text field under the same motions {field_motion['field']:.2f} %; "
+            f"RelayPad with them over the xterm {elsewhere['RelayPad']:.2f} %",
+            f"≤ {MOTION_TARGET_PERCENT} %",
             motion["RelayPad"] <= MOTION_TARGET_PERCENT),
     ], note
 
