@@ -29,6 +29,8 @@ EXPECTED_FILES = (
     *(f"usr/share/icons/hicolor/{size}x{size}/apps/relaypad.png" for size in ICON_SIZES),
 )
 APT_ENV = {**os.environ, "DEBIAN_FRONTEND": "noninteractive"}
+# Another apt or dpkg at work (an upgrade in the background) is waited for, not taken for a failure.
+APT_WAIT = ["-o", "DPkg::Lock::Timeout=300"]
 
 build_dir = None
 package = None  # the .deb made once for every test
@@ -126,11 +128,11 @@ class InstalledProgramTest(harness.RelayPadTestCase):
         installs = re.findall(r"^Inst (\S+)", simulated, re.MULTILINE)
         self.assertEqual(installs, ["relaypad"], "apt-get would install more than relaypad; install those first")
         self.addCleanup(self.remove_package)
-        run("apt-get", "install", "-y", package, env=APT_ENV)
+        run("apt-get", *APT_WAIT, "install", "-y", package, env=APT_ENV)
         self.assertEqual(installed_status("relaypad"), "install ok installed")
 
     def remove_package(self):
-        run("apt-get", "remove", "-y", "relaypad", env=APT_ENV)
+        run("apt-get", *APT_WAIT, "remove", "-y", "relaypad", env=APT_ENV)
         status = installed_status("relaypad")
         self.assertTrue(status == "" or status.endswith(" not-installed"), f"relaypad left as {status!r}")
         self.assertFalse(os.path.exists(INSTALLED_BINARY))
