@@ -20,7 +20,7 @@ constexpr auto kTransferTimeout = std::chrono::seconds(10);
 // A transfer that keeps coming gets time for what it has brought, so a big text on a loaded machine still
 // arrives (10 MB took 45 s under load); one that brings less than this a second, on average, beyond its first
 // 10 s is given up. A slow owner delays only its own text: a new owner ends the transfer.
-constexpr std::size_t kSlowestTransferBytesPerSecond = 64 * 1024;
+constexpr std::size_t kSlowestTransferBytesPerSecond = std::size_t{64} * 1024;
 
 Clock::time_point TransferEnd(Clock::time_point start, std::size_t received) {
   return start + kTransferTimeout + std::chrono::milliseconds(received * 1000 / kSlowestTransferBytesPerSecond);
