@@ -187,7 +187,12 @@ TEST_F(RelayPadPointerOnSwayTest, RightClickIntoTheEditBoxOpensItsMenuAtThePoint
   // Running, a copy in the editor goes into the edit box and makes RelayPad active.
   ASSERT_TRUE(windows().RaiseAndActivate(editor.window));
   copies_.push_back(sway().StartClient({"wl-copy", "--foreground", kText}));
-  ASSERT_TRUE(BecomesActive(frame_));
+  // A failure's message tells the copy not made from one not taken in, or taken in without the activation.
+  ASSERT_TRUE(BecomesActive(frame_)) << "the clipboard "
+                                     << (PastedElsewhere("text/plain") == kText ? "holds" : "lacks")
+                                     << " the copy; RelayPad's title \"" << windows().GetWindowText(frame_)
+                                     << "\"; the active window \""
+                                     << windows().GetWindowText(windows().GetActiveWindow()) << "\"";
 
   // Low in the frame, where the edit box fills it, with room below for the menu.
   const Rect frame = RestedWindowRect(*relayPad_);
