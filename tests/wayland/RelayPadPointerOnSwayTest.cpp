@@ -24,7 +24,6 @@ const std::string kRunning = "RelayPad - [動作中]";
 const std::string kEditorTitle = "Editor 受信";
 const std::string kText = "ﾏｳｽ 右ｸﾘｯｸ text";
 constexpr Rect kDesktop{0, 0, 1280, 800};  // HeadlessSway's output
-constexpr std::chrono::seconds kDroppedAfter{3};
 
 // What the command writes to its standard output.
 std::string OutputOf(const std::string& command) {
@@ -125,14 +124,11 @@ class RelayPadPointerOnSwayTest : public SwayTest {
     return Eventually([&] { return windows().GetActiveWindow() == window; });
   }
 
-  // The start command's access key until the title shows the run; Qt drops an access key that comes before it
-  // has taken the activation in, and nothing outside tells that moment.
+  // The start command's access key, pressed once: RelayPad acts on every press (a second press, after a first
+  // one that was only slow, would stop the run again).
   bool StartsRunning() {
-    for (int press = 0; press < 4; ++press) {
-      keyboard().Press("s", WaylandKeymap::kAlt);
-      if (Eventually([&] { return windows().GetWindowText(frame_) == kRunning; }, kDroppedAfter)) return true;
-    }
-    return false;
+    keyboard().Press("s", WaylandKeymap::kAlt);
+    return Eventually([&] { return windows().GetWindowText(frame_) == kRunning; });
   }
 
   TestPointer& pointer() { return *pointer_; }
@@ -187,7 +183,8 @@ TEST_F(RelayPadPointerOnSwayTest, RightClickIntoTheEditBoxOpensItsMenuAtThePoint
   // Running, a copy in the editor goes into the edit box and makes RelayPad active.
   ASSERT_TRUE(windows().RaiseAndActivate(editor.window));
   copies_.push_back(sway().StartClient({"wl-copy", "--foreground", kText}));
-  // A failure's message tells the copy not made from one not taken in, or taken in without the activation.
+  // A failure's message tells the copy not made from one not taken in (the run stopped), or taken in without the
+  // activation.
   ASSERT_TRUE(BecomesActive(frame_)) << "the clipboard "
                                      << (PastedElsewhere("text/plain") == kText ? "holds" : "lacks")
                                      << " the copy; RelayPad's title \"" << windows().GetWindowText(frame_)
