@@ -80,6 +80,13 @@ def _moving_pointer(bench, frame):
     return move
 
 
+def _cpu_with_pointer_over(bench, window, processes, seconds):
+    """The processes' CPU shares and the span while the pointer circles over window, after a settle unmeasured."""
+    moving = _moving_pointer(bench, bench.desktop.client_geometry(window))
+    moving(time.monotonic() + MOTION_SETTLE_SECONDS)
+    return cpu_shares(processes, seconds, moving)
+
+
 def _at_rest(bench, start_idle, server, seconds):
     """RelayPad with its defaults and an idle program beside it, left alone after settling: RelayPad, the idle
     program, the processes measured (RelayPad, the display server's name, the idle program's), their CPU shares
@@ -112,19 +119,13 @@ def _rest_rows(prefix, percent, elapsed, relaypad_memory, idle_memory, server, i
 def measure(bench, seconds):
     relaypad, xterm, processes, percent, elapsed, relaypad_memory, xterm_memory = _at_rest(
         bench, bench.start_xterm, ("Xvfb", bench.desktop.server_pid()), seconds)
-    moving = _moving_pointer(bench, bench.desktop.client_geometry(relaypad.window))
-    moving(time.monotonic() + MOTION_SETTLE_SECONDS)
-    motion, motion_elapsed = cpu_shares(processes, seconds, moving)
-    moving = _moving_pointer(bench, bench.desktop.client_geometry(xterm.window))
-    moving(time.monotonic() + MOTION_SETTLE_SECONDS)
-    elsewhere, _ = cpu_shares(processes, seconds, moving)
+    motion, motion_elapsed = _cpu_with_pointer_over(bench, relaypad.window, processes, seconds)
+    elsewhere, _ = _cpu_with_pointer_over(bench, xterm.window, processes, seconds)
     bench.x.move_pointer(*workbench.REST_POINT)
     bench.stop(xterm)
     bench.stop(relaypad)
     field = bench.start_qt_receiver("Qt field under the pointer")
-    moving = _moving_pointer(bench, bench.desktop.client_geometry(field.window))
-    moving(time.monotonic() + MOTION_SETTLE_SECONDS)
-    field_motion, _ = cpu_shares({"field": field.pid}, seconds, moving)
+    field_motion, _ = _cpu_with_pointer_over(bench, field.window, {"field": field.pid}, seconds)
     bench.x.move_pointer(*workbench.REST_POINT)
     bench.stop(field)
 
